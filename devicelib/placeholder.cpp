@@ -1,0 +1,1 @@
+// The device library entry points live beside this file.

@@ -1,0 +1,14 @@
+#!/usr/bin/env bash
+# Sets up and builds, starts the virtual pedal on a private socket, then the editor.
+# The pedal's memory is kept in ~/.local/state/velmora/pedal.json between runs.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+bash scripts/build.sh
+state_dir="${XDG_STATE_HOME:-$HOME/.local/state}/velmora"
+mkdir -p "$state_dir"
+socket_dir="$(mktemp -d)"
+export VELMORA_PEDAL_SOCKET="$socket_dir/pedal.sock"
+./build/velmora-pedal --socket "$VELMORA_PEDAL_SOCKET" --state "$state_dir/pedal.json" &
+pedal=$!
+trap 'kill $pedal 2>/dev/null; rm -rf "$socket_dir"' EXIT
+./build/velmora "$@"

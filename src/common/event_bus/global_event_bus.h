@@ -1,0 +1,70 @@
+#pragma once
+
+#include <QObject>
+#include <QPointer>
+#include <QString>
+
+#include <any>
+#include <deque>
+#include <functional>
+#include <typeindex>
+#include <unordered_map>
+#include <vector>
+
+// The run's event bus. `fire` queues an event; it is delivered after the code that fired it
+// returns and before the next port message, timer or input event of the loop is handled:
+// whoever dispatches such an event (the message port, the device ticks) calls `flush` when its
+// handler returns, and a queued call flushes whatever was fired elsewhere. Listeners of a type
+// are called in subscription order; events reach a listener in firing order. An event fired
+// while the bus is delivering is delivered in the same flush, after the listener returns.
+class GlobalEventBus : public QObject {
+    Q_OBJECT
+public:
+    static GlobalEventBus& instance();
+
+    // Subscribes `listener` to every later event of type E. The subscription ends when
+    // `context` is destroyed, so a listener never outlives its subscriber.
+    template <class E>
+    void subscribe(QObject* context, std::function<void(const E&)> listener) {
+        subscriptions_[std::type_index(typeid(E))].push_back(
+            {QPointer<QObject>(context), context != nullptr,
+             [l = std::move(listener)](const std::any& e) { l(std::any_cast<const E&>(e)); }});
+    }
+
+    template <class E>
+    void fire(E event) {
+        enqueue(std::type_index(typeid(E)), std::any(std::move(event)));
+    }
+
+    // Plain text events, such as "SavePresetRefresh".
+    void fire(const char* text) { fire(QString::fromUtf8(text)); }
+
+    // Delivers every queued event. Safe to call at any time; does nothing when called from
+    // inside a delivery (the running flush picks the new events up).
+    void flush();
+
+    // Number of events waiting; for tests.
+    std::size_t pending() const { return queue_.size(); }
+
+private:
+    GlobalEventBus() = default;
+
+    struct Subscription {
+        QPointer<QObject> context;
+        bool hasContext;
+        std::function<void(const std::any&)> deliver;
+    };
+    struct Queued {
+        std::type_index type;
+        std::any event;
+        // Subscriptions that existed when the event was fired; later ones do not receive it.
+        std::size_t subscriberCount;
+    };
+
+    void enqueue(std::type_index type, std::any event);
+
+    std::unordered_map<std::type_index, std::vector<Subscription>> subscriptions_;
+    std::deque<Queued> queue_;
+    bool flushing_ = false;
+    bool flushScheduled_ = false;
+};
