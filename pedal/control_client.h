@@ -1,0 +1,13 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace pedal {
+
+// Sends one test control to a running pedal and waits for its result. Returns the process exit
+// status: 0 when the pedal carried it out; otherwise 1, with `message` saying why.
+int sendControl(const std::string& socketPath, const std::vector<std::string>& words,
+                std::string& message);
+
+}  // namespace pedal

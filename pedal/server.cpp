@@ -1,0 +1,421 @@
+#include "pedal/server.h"
+
+#include "wire/unix_socket.h"
+
+#include <poll.h>
+#include <sys/random.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <charconv>
+#include <cstdio>
+
+namespace pedal {
+namespace {
+
+constexpr std::uint32_t kProbe = 0x12000000;
+// A peer that reads nothing while answers pile up is cut off rather than eating memory.
+constexpr std::size_t kMaxPendingOut = 64u << 20;
+constexpr std::uint32_t kMaxFirmware = 256u << 20;
+
+void logLine(const std::string& text) { std::fprintf(stderr, "velmora-pedal: %s\n", text.c_str()); }
+
+std::vector<std::uint8_t> resultBody(bool ok, const std::string& message) {
+    return wire::BodyWriter().u8(ok ? 1 : 0).text(message).take();
+}
+
+bool parseNumber(const std::string& text, unsigned long long& value) {
+    int base = 10;
+    std::string_view digits = text;
+    if (digits.starts_with("0x") || digits.starts_with("0X")) {
+        base = 16;
+        digits.remove_prefix(2);
+    }
+    if (digits.empty()) return false;
+    const auto [end, ec] =
+        std::from_chars(digits.data(), digits.data() + digits.size(), value, base);
+    return ec == std::errc() && end == digits.data() + digits.size();
+}
+
+}  // namespace
+
+Server::Server(Protocol& protocol, std::optional<StateFile> state)
+    : protocol_(protocol), state_(std::move(state)) {}
+
+Server::~Server() {
+    for (auto& [fd, c] : connections_) close(fd);
+}
+
+void Server::run(int listenFd, int stopFd) {
+    listenFd_ = listenFd;
+    for (;;) {
+        std::vector<pollfd> fds{{stopFd, POLLIN, 0}, {listenFd_, POLLIN, 0}};
+        for (auto& [fd, c] : connections_) {
+            short events = c->closeAfterFlush ? 0 : POLLIN;
+            if (c->outPos < c->out.size()) events |= POLLOUT;
+            fds.push_back({fd, events, 0});
+        }
+        int timeout = -1;
+        if (!outgoing_.empty()) {
+            const auto wait = std::chrono::ceil<std::chrono::milliseconds>(outgoing_.front().due -
+                                                                           Clock::now());
+            timeout = static_cast<int>(std::max<std::int64_t>(0, wait.count()));
+        }
+        if (poll(fds.data(), fds.size(), timeout) < 0 && errno != EINTR) {
+            logLine("poll failed, stopping");
+            return;
+        }
+        if (fds[0].revents) return;
+        if (fds[1].revents & POLLIN) accept();
+        for (std::size_t i = 2; i < fds.size(); ++i) {
+            const auto it = connections_.find(fds[i].fd);
+            if (it == connections_.end() || fds[i].revents == 0) continue;
+            Connection& c = *it->second;
+            if (fds[i].revents & POLLOUT) writeTo(c);
+            if (fds[i].revents & (POLLIN | POLLHUP | POLLERR)) readFrom(c);
+        }
+        flushDue();
+        for (auto it = connections_.begin(); it != connections_.end();) {
+            Connection& c = *it->second;
+            if (c.fd < 0 || (c.closeAfterFlush && c.outPos >= c.out.size())) {
+                close(it->first);
+                it = connections_.erase(it);
+            } else {
+                ++it;
+            }
+        }
+    }
+}
+
+void Server::accept() {
+    for (;;) {
+        const int fd = accept4(listenFd_, nullptr, nullptr, SOCK_NONBLOCK | SOCK_CLOEXEC);
+        if (fd < 0) return;
+        if (!wire::peerIsSameUser(fd)) {
+            logLine("refused a connection from another user");
+            close(fd);
+            continue;
+        }
+        auto c = std::make_unique<Connection>();
+        c->fd = fd;
+        connections_[fd] = std::move(c);
+    }
+}
+
+void Server::readFrom(Connection& c) {
+    std::uint8_t buffer[65536];
+    for (;;) {
+        const ssize_t n = recv(c.fd, buffer, sizeof buffer, 0);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) break;
+        if (n <= 0) {
+            if (c.parser.partial()) logLine("a peer went away in the middle of a frame");
+            closeConnection(c.fd);
+            return;
+        }
+        c.parser.feed(std::span(buffer, static_cast<std::size_t>(n)));
+        while (c.fd >= 0 && !c.closeAfterFlush) {
+            auto frame = c.parser.next();
+            if (!frame) break;
+            if (!handleFrame(c, *frame)) {
+                logLine("closing a connection that sent a malformed frame");
+                closeConnection(c.fd);
+                return;
+            }
+        }
+        if (c.parser.failed()) {
+            logLine("closing a connection that sent a bad frame header");
+            closeConnection(c.fd);
+            return;
+        }
+        if (c.fd < 0 || c.closeAfterFlush) return;
+    }
+}
+
+void Server::writeTo(Connection& c) {
+    while (c.fd >= 0 && c.outPos < c.out.size()) {
+        const ssize_t n =
+            ::send(c.fd, c.out.data() + c.outPos, c.out.size() - c.outPos, MSG_NOSIGNAL);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) return;
+        if (n <= 0) {
+            closeConnection(c.fd);
+            return;
+        }
+        c.outPos += static_cast<std::size_t>(n);
+    }
+    c.out.clear();
+    c.outPos = 0;
+}
+
+void Server::send(Connection& c, wire::Kind kind, std::span<const std::uint8_t> body) {
+    if (c.fd < 0) return;
+    const auto frame = wire::encodeFrame(kind, body);
+    if (c.out.size() - c.outPos + frame.size() > kMaxPendingOut) {
+        logLine("closing a connection that reads nothing");
+        closeConnection(c.fd);
+        return;
+    }
+    c.out.insert(c.out.end(), frame.begin(), frame.end());
+    writeTo(c);
+}
+
+bool Server::handleFrame(Connection& c, const wire::Frame& f) {
+    using wire::Kind;
+    wire::BodyReader in(f.body);
+    switch (f.kind) {
+    case Kind::InfoRequest: {
+        const auto body = wire::BodyWriter()
+                              .u8(unplugged_ ? 0 : 1)
+                              .u8(firmwareMode_ ? 1 : 0)
+                              .i32(kInPort)
+                              .i32(kOutPort)
+                              .text("Velmora")
+                              .take();
+        send(c, Kind::Info, body);
+        return true;
+    }
+    case Kind::Open: {
+        std::int32_t inPort = 0, outPort = 0;
+        if (c.role != Role::Fresh || !in.i32(inPort) || !in.i32(outPort)) return false;
+        std::string refusal;
+        if (unplugged_) refusal = "the pedal is unplugged";
+        else if (inPort != kInPort || outPort != kOutPort) refusal = "the pedal has no such ports";
+        if (!refusal.empty()) {
+            send(c, Kind::Refused, wire::BodyWriter().text(refusal).take());
+            c.closeAfterFlush = true;
+            return true;
+        }
+        c.role = Role::Owner;
+        c.token = newToken();
+        sessions_[c.token] = c.fd;
+        send(c, Kind::Opened, wire::BodyWriter().u64(c.token).take());
+        return true;
+    }
+    case Kind::Attach: {
+        std::uint64_t token = 0;
+        if (c.role != Role::Fresh || !in.u64(token)) return false;
+        if (unplugged_ || !sessions_.contains(token)) {
+            send(c, Kind::Refused, wire::BodyWriter().text("no such session").take());
+            c.closeAfterFlush = true;
+            return true;
+        }
+        c.role = Role::Attached;
+        c.token = token;
+        send(c, Kind::Attached, {});
+        return true;
+    }
+    case Kind::Message:
+        return c.role != Role::Fresh && handleMessage(c, f.body);
+    case Kind::FwBegin:
+    case Kind::FwChunk:
+        return c.role != Role::Fresh && handleFirmwareFrame(c, f);
+    case Kind::Control:
+        handleControl(c, f.body);
+        return true;
+    default:
+        return false;
+    }
+}
+
+bool Server::handleMessage(Connection& c, std::span<const std::uint8_t> body) {
+    wire::BodyReader in(body);
+    std::uint32_t address = 0;
+    std::int32_t type = 0;
+    if (!in.u32(address) || !in.i32(type)) return false;
+    if (firmwareMode_) {
+        // In firmware mode the pedal only answers the probe, with an empty payload: the
+        // address alone tells the editor which mode the pedal is in.
+        if (address == kProbe) answer(c.token, {Reply{kProbe, {}}});
+        return true;
+    }
+    if (address == kProbe) return true;  // a pedal in normal mode stays silent to the probe
+    std::vector<Reply> replies;
+    Effects effects;
+    protocol_.handle(address, type, in.rest(), replies, effects);
+    std::erase_if(replies, [](const Reply& r) { return r.address == kProbe; });
+    answer(c.token, std::move(replies));
+    if (effects.stateChanged) saveState();
+    if (effects.enterFirmwareMode) {
+        logLine("entering firmware mode");
+        dropSessions();
+        firmwareMode_ = true;
+    }
+    return true;
+}
+
+bool Server::handleFirmwareFrame(Connection& c, const wire::Frame& f) {
+    using wire::Kind;
+    wire::BodyReader in(f.body);
+    auto fail = [&](const std::string& why) {
+        if (transfer_ && transfer_->fd == c.fd) transfer_.reset();
+        send(c, Kind::FwResult, resultBody(false, why));
+    };
+    if (f.kind == Kind::FwBegin) {
+        std::uint32_t total = 0;
+        if (!in.u32(total)) return false;
+        if (!firmwareMode_) fail("the pedal is not in firmware mode");
+        else if (total == 0 || total > kMaxFirmware) fail("the firmware size is not acceptable");
+        else {
+            transfer_ = Transfer{c.fd, total, 0};
+            send(c, Kind::FwProgress, wire::BodyWriter().u32(0).u32(total).take());
+        }
+        return true;
+    }
+    std::uint32_t offset = 0;
+    if (!in.u32(offset)) return false;
+    const auto data = in.rest();
+    if (!transfer_ || transfer_->fd != c.fd || offset != transfer_->received ||
+        data.size() > transfer_->total - transfer_->received) {
+        fail("unexpected firmware chunk");
+        return true;
+    }
+    transfer_->received += static_cast<std::uint32_t>(data.size());
+    send(c, Kind::FwProgress,
+         wire::BodyWriter().u32(transfer_->received).u32(transfer_->total).take());
+    if (transfer_->received == transfer_->total) {
+        send(c, Kind::FwResult, resultBody(true, "firmware updated"));
+        logLine("firmware updated, back in normal mode");
+        transfer_.reset();
+        dropSessions();
+        firmwareMode_ = false;
+    }
+    return true;
+}
+
+void Server::handleControl(Connection& c, std::span<const std::uint8_t> body) {
+    wire::BodyReader in(body);
+    std::uint16_t count = 0;
+    std::vector<std::string> words;
+    bool ok = in.u16(count) && count > 0;
+    for (std::uint16_t i = 0; ok && i < count; ++i) ok = in.sizedText(words.emplace_back());
+    std::string message = "malformed control";
+    if (ok) {
+        const std::string name = words.front();
+        words.erase(words.begin());
+        ok = control(name, words, message);
+    }
+    send(c, wire::Kind::ControlResult, resultBody(ok, message));
+}
+
+bool Server::control(const std::string& name, const std::vector<std::string>& args,
+                     std::string& message) {
+    unsigned long long number = 0;
+    if (name == "unplug") {
+        unplugged_ = true;
+        dropSessions();
+        message = "unplugged";
+    } else if (name == "replug") {
+        unplugged_ = false;
+        message = "plugged in";
+    } else if (name == "delay") {
+        if (args.size() != 1 || !parseNumber(args[0], number) || number > 600000) {
+            message = "delay needs a time in milliseconds (0 to 600000)";
+            return false;
+        }
+        delay_ = std::chrono::milliseconds(number);
+        message = "answers delayed by " + args[0] + " ms";
+    } else if (name == "drop") {
+        if (args.size() != 1 || !parseNumber(args[0], number) || number > 0xFFFFFFFFull) {
+            message = "drop needs an address, such as 0x11000000";
+            return false;
+        }
+        ++dropNext_[static_cast<std::uint32_t>(number)];
+        message = "the next answer to " + args[0] + " will be dropped";
+    } else if (name == "firmware") {
+        dropSessions();
+        firmwareMode_ = true;
+        message = "in firmware mode";
+    } else {
+        std::vector<Reply> pushes;
+        if (!protocol_.control(name, args, pushes, message)) return false;
+        push(std::move(pushes));
+        saveState();
+        if (message.empty()) message = name + " done";
+    }
+    return true;
+}
+
+void Server::answer(std::uint64_t token, std::vector<Reply> replies) {
+    const auto now = Clock::now();
+    for (auto& r : replies) {
+        if (auto it = dropNext_.find(r.address); it != dropNext_.end()) {
+            if (--it->second == 0) dropNext_.erase(it);
+            continue;
+        }
+        // Answers keep their order even when the delay is shortened meanwhile.
+        auto due = now + delay_;
+        if (!outgoing_.empty()) due = std::max(due, outgoing_.back().due);
+        outgoing_.push_back(Outgoing{due, token, std::move(r)});
+    }
+    flushDue();
+}
+
+void Server::push(std::vector<Reply> replies) {
+    std::vector<std::uint64_t> tokens;
+    for (const auto& [token, fd] : sessions_) tokens.push_back(token);
+    for (const auto token : tokens) answer(token, replies);
+}
+
+void Server::flushDue() {
+    const auto now = Clock::now();
+    while (!outgoing_.empty() && outgoing_.front().due <= now) {
+        Outgoing o = std::move(outgoing_.front());
+        outgoing_.pop_front();
+        // Replies go to the session that connected, whichever connection sent the request.
+        if (Connection* owner = ownerOf(o.token)) {
+            const auto body =
+                wire::BodyWriter().u32(o.reply.address).bytes(o.reply.payload).take();
+            send(*owner, wire::Kind::Reply, body);
+        }
+    }
+}
+
+Server::Connection* Server::ownerOf(std::uint64_t token) {
+    const auto s = sessions_.find(token);
+    if (s == sessions_.end()) return nullptr;
+    const auto c = connections_.find(s->second);
+    if (c == connections_.end() || c->second->fd < 0 || c->second->closeAfterFlush) return nullptr;
+    return c->second.get();
+}
+
+void Server::dropSessions() {
+    for (auto& [fd, c] : connections_)
+        if (c->role != Role::Fresh) c->closeAfterFlush = true;
+    sessions_.clear();
+    transfer_.reset();
+}
+
+void Server::closeConnection(int fd) {
+    const auto it = connections_.find(fd);
+    if (it == connections_.end() || it->second->fd < 0) return;
+    Connection& c = *it->second;
+    if (transfer_ && transfer_->fd == fd) transfer_.reset();
+    if (c.role == Role::Owner && sessions_.erase(c.token)) {
+        // The handle dies with its session: attached senders of other processes go too.
+        for (auto& [otherFd, other] : connections_)
+            if (other->role == Role::Attached && other->token == c.token)
+                other->closeAfterFlush = true;
+    }
+    c.fd = -1;  // closed by the sweep of the serving loop
+    c.out.clear();
+    c.outPos = 0;
+}
+
+void Server::saveState() {
+    if (!state_) return;
+    std::string error;
+    if (!state_->save(protocol_.save(), error)) logLine(error);
+}
+
+std::uint64_t Server::newToken() const {
+    for (;;) {
+        std::uint64_t token = 0;
+        if (getrandom(&token, sizeof token, 0) != sizeof token) continue;
+        if (token != 0 && !sessions_.contains(token)) return token;
+    }
+}
+
+}  // namespace pedal
