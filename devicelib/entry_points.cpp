@@ -1,0 +1,146 @@
+// The exported functions of the device library.
+
+#include "devicelib/device_api.h"
+#include "devicelib/host_bridge.h"
+#include "devicelib/reply_buffers.h"
+#include "devicelib/session_registry.h"
+#include "wire/unix_socket.h"
+
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <iterator>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr char kPedalName[] = "Velmora";
+constexpr int kScanTimeoutMs = 500;
+constexpr std::streamsize kMaxFirmwareFile = 256 << 20;
+
+// Takes over a malloc'd text given to the library (see device_api.h).
+std::string takeText(const char* text) {
+    if (!text) return {};
+    std::string copy(text);
+    std::free(const_cast<char*>(text));
+    return copy;
+}
+
+// The pedal's port of one direction, when a pedal of that name listens and is plugged in.
+std::vector<std::int32_t> scanPorts(const char* name, bool input) {
+    if (!name || std::strcmp(name, kPedalName) != 0) return {};
+    const auto info = wire::exchange(wire::socketPath(), wire::Kind::InfoRequest, {},
+                                     kScanTimeoutMs);
+    if (!info || info->kind != wire::Kind::Info) return {};
+    wire::BodyReader in(info->body);
+    std::uint8_t present = 0, firmwareMode = 0;
+    std::int32_t inPort = 0, outPort = 0;
+    if (!in.u8(present) || !in.u8(firmwareMode) || !in.i32(inPort) || !in.i32(outPort) ||
+        !present || in.restText() != kPedalName)
+        return {};
+    return {input ? inPort : outPort};
+}
+
+void answerScan(const char* name, ScanCallback callback, bool input) {
+    if (!callback) return;
+    std::vector<std::int32_t> ports = scanPorts(name, input);
+    std::int32_t none = 0;
+    callback(ports.empty() ? &none : ports.data(), static_cast<std::int32_t>(ports.size()));
+}
+
+std::optional<std::vector<std::uint8_t>> readWholeFile(const std::string& path) {
+    std::ifstream in(path, std::ios::binary | std::ios::ate);
+    if (!in) return std::nullopt;
+    const std::streamsize size = in.tellg();
+    if (size <= 0 || size > kMaxFirmwareFile) return std::nullopt;
+    std::vector<std::uint8_t> bytes(static_cast<std::size_t>(size));
+    in.seekg(0);
+    if (!in.read(reinterpret_cast<char*>(bytes.data()), size)) return std::nullopt;
+    return bytes;
+}
+
+}  // namespace
+
+using devicelib::SessionRegistry;
+
+VELMORA_EXPORT std::intptr_t InitApiBridge(const VelmoraApiTable* table) {
+    devicelib::setHostTable(table);
+    return table ? 1 : 0;
+}
+
+VELMORA_EXPORT void registerSendPort(void* handle, std::int64_t port) {
+    if (auto s = SessionRegistry::find(handle)) s->registerPort(port);
+}
+
+// Mode 9 (no handle): the library's own housekeeping. Mode 0: the device's send-done notices.
+// Mode 2: the next chunk of a firmware transfer.
+VELMORA_EXPORT void timerCallback(void* handle, std::int32_t mode) {
+    if (!handle) {
+        devicelib::ReplyBuffers::prune();
+        return;
+    }
+    auto s = SessionRegistry::find(handle);
+    if (!s) return;
+    if (mode == 0) s->deliverSentNotices();
+    else if (mode == 2) s->firmwareTick();
+}
+
+VELMORA_EXPORT void scanInDevice(const char* name, ScanCallback callback) {
+    answerScan(name, callback, true);
+}
+
+VELMORA_EXPORT void scanOutDevice(const char* name, ScanCallback callback) {
+    answerScan(name, callback, false);
+}
+
+VELMORA_EXPORT void* connectDevice(std::int32_t inPort, std::int32_t outPort, const char* text,
+                                   ReceiveCallback receive, StateCallback state,
+                                   SentCallback sent) {
+    takeText(text);  // the connection text carries nothing for the virtual pedal
+    auto s = devicelib::DeviceSession::open(inPort, outPort, {receive, state, sent});
+    if (!s) return nullptr;
+    void* handle = s->handle();
+    SessionRegistry::add(std::move(s));
+    return handle;
+}
+
+VELMORA_EXPORT void disConnectDevice(void* handle) { SessionRegistry::remove(handle); }
+
+VELMORA_EXPORT bool checkDeviceConnecting(void* handle) {
+    const auto s = SessionRegistry::findOrAttach(handle);
+    return s && s->alive();
+}
+
+VELMORA_EXPORT std::int32_t sendMidiMessage(void* handle, std::int32_t address,
+                                            std::uint8_t* bytes, std::int32_t length,
+                                            std::int32_t type) {
+    // The payload is the library's from here on; it is copied into the frame and freed.
+    std::unique_ptr<std::uint8_t, decltype(&std::free)> owned(bytes, &std::free);
+    if (length < 0 || (length > 0 && !bytes) ||
+        static_cast<std::uint32_t>(length) > wire::kMaxBody - 8)
+        return -1;
+    const auto s = SessionRegistry::findOrAttach(handle);
+    if (!s) return -1;
+    return s->send(static_cast<std::uint32_t>(address), type,
+                   std::span<const std::uint8_t>(bytes, static_cast<std::size_t>(length)));
+}
+
+VELMORA_EXPORT std::int32_t deviceProcessCallback(void* handle, ProgressCallback callback) {
+    const auto s = SessionRegistry::find(handle);
+    if (!s) return -1;
+    s->setProgress(callback);
+    return 0;
+}
+
+// 0 when the transfer started; 1 without a session, 2 when the file cannot be read or is empty,
+// 3 while another transfer runs.
+VELMORA_EXPORT std::int32_t deviceStartUpdate(void* handle, const char* path) {
+    const std::string file = takeText(path);
+    const auto s = SessionRegistry::find(handle);
+    if (!s || !s->alive()) return 1;
+    auto image = readWholeFile(file);
+    if (!image) return 2;
+    return s->startFirmware(std::move(*image));
+}

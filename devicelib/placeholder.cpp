@@ -1,1 +1,0 @@
-// The device library entry points live beside this file.

@@ -1,0 +1,20 @@
+#pragma once
+
+#include "devicelib/device_session.h"
+
+#include <memory>
+
+namespace devicelib {
+
+// The sessions of this process by handle. Callers hold the shared pointer for the length of a
+// call, so a callback that disconnects the device cannot free it under their feet.
+class SessionRegistry {
+public:
+    static void add(std::shared_ptr<DeviceSession> session);
+    static std::shared_ptr<DeviceSession> find(void* handle);
+    // Finds the session, or attaches to it when the handle came from another process.
+    static std::shared_ptr<DeviceSession> findOrAttach(void* handle);
+    static std::shared_ptr<DeviceSession> remove(void* handle);
+};
+
+}  // namespace devicelib
