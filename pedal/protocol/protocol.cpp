@@ -1,23 +1,28 @@
 #include "pedal/protocol/pedal_protocol.h"
 
-// Minimal memory: answers nothing yet. The message families grow here.
+#include "pedal/protocol/pedal_engine.h"
+
 namespace pedal {
 
-struct Protocol::Impl {};
+struct Protocol::Impl {
+    explicit Impl(const std::string& cataloguePath) : engine(ModelCatalogue::fromFile(cataloguePath)) {}
+    Engine engine;
+};
 
-Protocol::Protocol(const std::string&) : impl_(std::make_unique<Impl>()) {}
+Protocol::Protocol(const std::string& cataloguePath) : impl_(std::make_unique<Impl>(cataloguePath)) {}
 Protocol::~Protocol() = default;
 
-void Protocol::handle(std::uint32_t, int, std::span<const std::uint8_t>, std::vector<Reply>&,
-                      Effects&) {}
-
-bool Protocol::control(const std::string& name, const std::vector<std::string>&,
-                       std::vector<Reply>&, std::string& error) {
-    error = "unknown control: " + name;
-    return false;
+void Protocol::handle(std::uint32_t address, int type, std::span<const std::uint8_t> payload,
+                      std::vector<Reply>& out, Effects& effects) {
+    impl_->engine.handle(address, type, payload, out, effects);
 }
 
-nlohmann::json Protocol::save() const { return nlohmann::json::object(); }
-bool Protocol::load(const nlohmann::json&) { return true; }
+bool Protocol::control(const std::string& name, const std::vector<std::string>& args, std::vector<Reply>& out,
+                       std::string& error) {
+    return impl_->engine.control(name, args, out, error);
+}
+
+nlohmann::json Protocol::save() const { return impl_->engine.save(); }
+bool Protocol::load(const nlohmann::json& state) { return impl_->engine.load(state); }
 
 }  // namespace pedal
