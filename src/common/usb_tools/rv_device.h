@@ -55,11 +55,16 @@ public:
     const std::vector<RvMIDIMessageTask>& taskList() const { return taskList_; }
     bool normalTickRunning() const;
     bool updateTickRunning() const;
+    // How often the 50 ms tick has been started in this device's life.
+    int normalTickStarts() const { return normalTickStarts_; }
 
 private:
+    void tick(int mode);
+
     void* deviceHandle_ = nullptr;
     std::unique_ptr<MessagePort> receivePort_;
     std::vector<RvMIDIMessageTask> taskList_;
     std::unique_ptr<QTimer> juceTimer_;
     std::unique_ptr<QTimer> updateTimer_;
+    int normalTickStarts_ = 0;
 };

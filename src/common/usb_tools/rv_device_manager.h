@@ -43,4 +43,5 @@ private:
     std::vector<std::unique_ptr<RvDevice>> devices_;
     QTimer pumpTimer_;
     std::unique_ptr<QTimer> scanTimer_;
+    bool scanning_ = false;  // inside the library's output-port scan call
 };
