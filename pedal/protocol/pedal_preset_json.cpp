@@ -49,8 +49,7 @@ bool readText(const json& j, const char* key, std::string& out, std::size_t maxC
     auto it = j.find(key);
     if (it == j.end() || !it->is_string()) return false;
     const auto& s = it->get_ref<const std::string&>();
-    auto checked = fieldText(std::span(reinterpret_cast<const std::uint8_t*>(s.data()), s.size()), maxChars);
-    if (!checked || checked->size() != s.size()) return false;
+    if (!isPlainText(s, maxChars)) return false;
     out = s;
     return true;
 }

@@ -12,4 +12,9 @@ std::optional<std::string> fieldText(std::span<const std::uint8_t> field, std::s
     return s;
 }
 
+bool isPlainText(std::string_view s, std::size_t maxLength) {
+    auto checked = fieldText(std::span(reinterpret_cast<const std::uint8_t*>(s.data()), s.size()), maxLength);
+    return checked && checked->size() == s.size();
+}
+
 }  // namespace pedal

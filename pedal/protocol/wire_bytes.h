@@ -120,5 +120,7 @@ private:
 // ASCII is taken, and at most `maxLength` characters, because the pedal hands names back in
 // fields that must end with a zero; anything else is refused.
 std::optional<std::string> fieldText(std::span<const std::uint8_t> field, std::size_t maxLength);
+// The same rule for a text that comes from elsewhere (the state file).
+bool isPlainText(std::string_view s, std::size_t maxLength);
 
 }  // namespace pedal

@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <cstring>
+#include <map>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -73,5 +74,29 @@ protected:
         return out;
     }
 };
+
+}  // namespace pedal_test
+
+namespace pedal_test {
+
+// The payloads of a chunk stream by chunk kind (the last of each kind).
+inline std::map<int, Bytes> chunksByKind(const Bytes& stream) {
+    std::map<int, Bytes> out;
+    std::size_t at = 0;
+    while (at + 12 <= stream.size()) {
+        const auto length = static_cast<std::size_t>(readI32(stream, at + 4));
+        const int kind = (static_cast<std::uint32_t>(readI32(stream, at + 8)) >> 16) & 0xFF;
+        out[kind] = Bytes(stream.begin() + at + 12, stream.begin() + at + 8 + length);
+        at += 8 + length;
+    }
+    EXPECT_EQ(at, stream.size());
+    return out;
+}
+
+inline std::string fieldAt(const Bytes& b, std::size_t at, std::size_t width) {
+    std::string s;
+    for (std::size_t i = at; i < at + width && b.at(i) != 0; ++i) s.push_back(static_cast<char>(b[i]));
+    return s;
+}
 
 }  // namespace pedal_test
