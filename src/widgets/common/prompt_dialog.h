@@ -1,0 +1,30 @@
+#pragma once
+
+#include <QString>
+
+#include <functional>
+
+#include "widgets/common/overlay_route.h"
+
+class QPushButton;
+
+// A one-button notice: title with a close cross, a divider, the message and "OK". "OK" runs
+// `onOk` and then closes this dialog; the cross, Escape or a tap anywhere else closes it
+// without running `onOk`.
+class PromptDialog : public OverlayRoute {
+    Q_OBJECT
+public:
+    PromptDialog(QWidget* window, const QString& message, const QString& title,
+                 std::function<void()> onOk);
+
+protected:
+    QWidget* content() const override { return card_; }
+    void tappedOutside() override { closeRoute(); }
+    void tappedContent() override { closeRoute(); }
+    void retranslate() override;
+
+private:
+    std::function<void()> onOk_;
+    QWidget* card_;
+    QPushButton* ok_;
+};

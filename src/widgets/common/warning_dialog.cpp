@@ -1,0 +1,109 @@
+#include "widgets/common/warning_dialog.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+#include "common/l10n/rv_translator.h"
+#include "widgets/common/asset_pixmap.h"
+#include "widgets/common/close_cross_button.h"
+#include "widgets/common/shared_text_size.h"
+
+namespace {
+
+QPushButton* dialogButton(const QString& objectName, const char* textColor, QWidget* parent) {
+    auto* b = new QPushButton(parent);
+    b->setObjectName(objectName);
+    b->setFocusPolicy(Qt::NoFocus);
+    b->setCursor(Qt::PointingHandCursor);
+    b->setMinimumSize(80, 34);
+    b->setStyleSheet(QStringLiteral("QPushButton { color: %1; background: #2B2C2E; border: none;"
+                                    " border-radius: 4px; padding: 0 14px; font-size: %2px; }"
+                                    "QPushButton:hover { background: #37383B; }")
+                         .arg(QLatin1String(textColor))
+                         .arg(SharedTextSize::of(14)));
+    return b;
+}
+
+}  // namespace
+
+WarningDialog::WarningDialog(QWidget* window, Spec spec)
+    : OverlayRoute(window), spec_(std::move(spec)) {
+    setObjectName(QStringLiteral("warningDialog"));
+    card_ = new QWidget(this);
+    card_->setObjectName(QStringLiteral("card"));
+    card_->setFixedWidth(400);
+    card_->setAttribute(Qt::WA_StyledBackground);
+    card_->setStyleSheet(QStringLiteral("#card { background: #1D1E1F; border-radius: 4px; }"));
+
+    auto* titleBar = new QWidget(card_);
+    titleBar->setObjectName(QStringLiteral("titleBar"));
+    titleBar->setAttribute(Qt::WA_StyledBackground);
+    titleBar->setStyleSheet(QStringLiteral("#titleBar { background: #2B2C2E; }"));
+    auto* title = new QLabel(spec_.title, titleBar);
+    title->setObjectName(QStringLiteral("title"));
+    title->setStyleSheet(QStringLiteral("color: white; font-size: 16px; font-weight: bold;"));
+    auto* close = new CloseCrossButton(
+        24, QColor(0xCC, 0xCC, 0xCC),
+        assetPixmap(QStringLiteral("assets/image/common/btn_close.png")), titleBar);
+    connect(close, &QAbstractButton::clicked, this, [this] { closeBy(spec_.onClose); });
+    auto* titleRow = new QHBoxLayout(titleBar);
+    titleRow->setContentsMargins(16, 8, 10, 8);
+    titleRow->addWidget(title, 1);
+    titleRow->addWidget(close);
+
+    auto* icon = new QLabel(card_);
+    icon->setFixedSize(30, 30);
+    icon->setScaledContents(true);
+    icon->setPixmap(assetPixmap(QStringLiteral("assets/image/common/pop_icon_warnings.png")));
+    auto* message = new QLabel(spec_.message, card_);
+    message->setObjectName(QStringLiteral("message"));
+    message->setWordWrap(true);
+    message->setStyleSheet(
+        QStringLiteral("color: white; font-size: %1px;").arg(SharedTextSize::of(14)));
+    auto* body = new QHBoxLayout;
+    body->setSpacing(12);
+    body->addWidget(icon, 0, Qt::AlignTop);
+    body->addWidget(message, 1);
+
+    auto* buttons = new QHBoxLayout;
+    buttons->setSpacing(10);
+    buttons->addStretch(1);
+    if (spec_.onCancel) {
+        cancel_ = dialogButton(QStringLiteral("cancel"), "#9E9E9E", card_);
+        connect(cancel_, &QPushButton::clicked, this, [this] { closeBy(spec_.onCancel); });
+        buttons->addWidget(cancel_);
+    }
+    confirm_ = dialogButton(QStringLiteral("confirm"), "#F4B755", card_);
+    connect(confirm_, &QPushButton::clicked, this, [this] { closeBy(spec_.onConfirm); });
+    buttons->addWidget(confirm_);
+
+    auto* inner = new QVBoxLayout;
+    inner->setContentsMargins(20, 20, 20, 20);
+    inner->setSpacing(24);
+    inner->addLayout(body);
+    inner->addLayout(buttons);
+    auto* column = new QVBoxLayout(card_);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+    column->addWidget(titleBar);
+    column->addLayout(inner);
+
+    auto* centre = new QVBoxLayout(this);
+    centre->addWidget(card_, 0, Qt::AlignCenter);
+    retranslate();
+}
+
+void WarningDialog::retranslate() {
+    if (cancel_) cancel_->setText(rvTr(QStringLiteral("Cancel")));
+    confirm_->setText(spec_.confirmTitle ? *spec_.confirmTitle : rvTr(QStringLiteral("Continue")));
+}
+
+void WarningDialog::closeBy(const std::function<void()>& action) {
+    if (!isOpen()) return;
+    // Copied: the route is gone once closed, and the action may open the next dialog.
+    const std::function<void()> run = action;
+    closeRoute();
+    if (run) run();
+}

@@ -1,0 +1,44 @@
+#pragma once
+
+#include <QString>
+
+#include <functional>
+#include <optional>
+
+#include "widgets/common/overlay_route.h"
+
+class QLabel;
+class QPushButton;
+
+// A confirmation: title bar with a close picture, the warning picture beside the message, and
+// right-aligned buttons: "Cancel" (only with an onCancel action) and the confirm button. A
+// button closes the dialog first and then runs its action. The close picture (and Escape)
+// closes it and runs only `onClose`, which callers that wait for an answer set to their cancel
+// action. Taps elsewhere do nothing.
+class WarningDialog : public OverlayRoute {
+    Q_OBJECT
+public:
+    struct Spec {
+        QString title;
+        QString message;
+        std::function<void()> onConfirm;
+        std::function<void()> onCancel;       // absent: no "Cancel" button
+        std::optional<QString> confirmTitle;  // absent: the translation of "Continue"
+        std::function<void()> onClose;        // run after the close picture closed the dialog
+    };
+
+    WarningDialog(QWidget* window, Spec spec);
+
+protected:
+    QWidget* content() const override { return card_; }
+    void backRequested() override { closeBy(spec_.onClose); }
+    void retranslate() override;
+
+private:
+    void closeBy(const std::function<void()>& action);
+
+    Spec spec_;
+    QWidget* card_;
+    QPushButton* cancel_ = nullptr;
+    QPushButton* confirm_;
+};
