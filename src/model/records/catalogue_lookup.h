@@ -38,8 +38,10 @@ public:
     // Re-ranges the partner of the sync switch at `switchPosition` of that model: note values
     // when `on`, its saved range otherwise. Gives the partner's number and new value, or none
     // when the model or the switch is not there or the knob has no partner.
-    virtual std::optional<SyncPartnerValue> machineChangeSyncModelWithSyncIndex(
-        int module, int fxid, int switchPosition, bool on) = 0;
+    virtual std::optional<SyncPartnerValue> machineChangeSyncModelWithSyncIndex(int module,
+                                                                                int fxid,
+                                                                                int switchPosition,
+                                                                                bool on) = 0;
     // Gives every partner knob of the model's sync switches back its saved range, code,
     // value and step.
     virtual void restoreSyncPartners(int module, int fxid) = 0;
@@ -49,6 +51,10 @@ inline CatalogueLookup*& catalogueLookupSlot() {
     static CatalogueLookup* lookup = nullptr;
     return lookup;
 }
-inline CatalogueLookup* catalogueLookup() { return catalogueLookupSlot(); }
+inline CatalogueLookup* catalogueLookup() {
+    return catalogueLookupSlot();
+}
 // The catalogue keeps ownership; pass nullptr before it goes away.
-inline void setCatalogueLookup(CatalogueLookup* lookup) { catalogueLookupSlot() = lookup; }
+inline void setCatalogueLookup(CatalogueLookup* lookup) {
+    catalogueLookupSlot() = lookup;
+}

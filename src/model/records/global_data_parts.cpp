@@ -13,15 +13,24 @@ struct PartReader {
 
     void field(const char* key, int& out) {
         auto v = intAt(map, key);
-        if (v) out = *v; else ok = false;
+        if (v)
+            out = *v;
+        else
+            ok = false;
     }
     void field(const char* key, std::vector<int>& out) {
         auto v = intListAt(map, key);
-        if (v) out = std::move(*v); else ok = false;
+        if (v)
+            out = std::move(*v);
+        else
+            ok = false;
     }
     void field(const char* key, std::vector<std::vector<int>>& out) {
         auto v = intRowsAt(map, key);
-        if (v) out = std::move(*v); else ok = false;
+        if (v)
+            out = std::move(*v);
+        else
+            ok = false;
     }
 };
 
@@ -42,10 +51,12 @@ std::optional<Part> partFromText(const QString& text) {
 
 }  // namespace
 
-#define VELMORA_PART_TEXT(Part)                                      \
-    QString Part::toJson() const { return dump(toMap()); }           \
-    std::optional<Part> Part::fromJson(const QString& text) {        \
-        return partFromText<Part>(text);                             \
+#define VELMORA_PART_TEXT(Part)                               \
+    QString Part::toJson() const {                            \
+        return dump(toMap());                                 \
+    }                                                         \
+    std::optional<Part> Part::fromJson(const QString& text) { \
+        return partFromText<Part>(text);                      \
     }
 
 Json GlobalDataDevice::toMap() const {
@@ -119,10 +130,8 @@ std::optional<GlobalDataFS> GlobalDataFS::fromMap(const Json& m) {
 VELMORA_PART_TEXT(GlobalDataFS)
 
 Json GlobalDataMIDI::toMap() const {
-    return {{"inSource", inSource},
-            {"clkSource", clkSource},
-            {"clkOut", clkOut},
-            {"channel", channel}};
+    return {
+        {"inSource", inSource}, {"clkSource", clkSource}, {"clkOut", clkOut}, {"channel", channel}};
 }
 std::optional<GlobalDataMIDI> GlobalDataMIDI::fromMap(const Json& m) {
     return readPart<GlobalDataMIDI>(m, [](PartReader& r, GlobalDataMIDI& p) {

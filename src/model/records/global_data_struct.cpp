@@ -40,7 +40,8 @@ const std::array kValueSettings{
                  [](GlobalDataStruct& g) -> int& { return g.globalDataDisplay.displayTheme; }},
     ValueSetting{0x1400,
                  [](GlobalDataStruct& g) -> int& { return g.globalDataDisplay.displayLight; }},
-    ValueSetting{0x1500, [](GlobalDataStruct& g) -> int& { return g.globalDataDisplay.displayTime; }},
+    ValueSetting{0x1500,
+                 [](GlobalDataStruct& g) -> int& { return g.globalDataDisplay.displayTime; }},
     ValueSetting{0x2100, [](GlobalDataStruct& g) -> int& { return g.globalDataIO.inputLevel; }},
     ValueSetting{0x2200, [](GlobalDataStruct& g) -> int& { return g.globalDataIO.inputMode; }},
     ValueSetting{0x3100, [](GlobalDataStruct& g) -> int& { return g.globalDataUSBAudio.recLevel; }},
@@ -58,21 +59,33 @@ const std::array kValueSettings{
     ValueSetting{0x8600, [](GlobalDataStruct& g) -> int& { return g.globalDataDrum.drumVol; }},
 };
 
-std::vector<int>& noCab(GlobalDataStruct& g) { return g.globalDataIO.noCabModel; }
-std::vector<int>& usbRec(GlobalDataStruct& g) { return g.globalDataUSBAudio.recMode; }
-std::vector<int>& exp2Mode(GlobalDataStruct& g) { return g.globalDataEXPs.exp2Mode; }
-std::vector<int>& exp2Fs(GlobalDataStruct& g) { return g.globalDataEXPs.exp2FsFun; }
-std::vector<int>& fsRec(GlobalDataStruct& g) { return g.globalDataFS.recMode; }
-std::vector<int>& channel(GlobalDataStruct& g) { return g.globalDataMIDI.channel; }
+std::vector<int>& noCab(GlobalDataStruct& g) {
+    return g.globalDataIO.noCabModel;
+}
+std::vector<int>& usbRec(GlobalDataStruct& g) {
+    return g.globalDataUSBAudio.recMode;
+}
+std::vector<int>& exp2Mode(GlobalDataStruct& g) {
+    return g.globalDataEXPs.exp2Mode;
+}
+std::vector<int>& exp2Fs(GlobalDataStruct& g) {
+    return g.globalDataEXPs.exp2FsFun;
+}
+std::vector<int>& fsRec(GlobalDataStruct& g) {
+    return g.globalDataFS.recMode;
+}
+std::vector<int>& channel(GlobalDataStruct& g) {
+    return g.globalDataMIDI.channel;
+}
 
 // Only these entries are answered by the pedal: 0x4100 and 0x4201 are not settings.
 const std::array kEntrySettings{
-    EntrySetting{0x2300, noCab, 0},   EntrySetting{0x2301, noCab, 1},
-    EntrySetting{0x3400, usbRec, 0},  EntrySetting{0x3401, usbRec, 1},
+    EntrySetting{0x2300, noCab, 0},    EntrySetting{0x2301, noCab, 1},
+    EntrySetting{0x3400, usbRec, 0},   EntrySetting{0x3401, usbRec, 1},
     EntrySetting{0x4101, exp2Mode, 1}, EntrySetting{0x4200, exp2Fs, 0},
-    EntrySetting{0x4202, exp2Fs, 2},  EntrySetting{0x5100, fsRec, 0},
-    EntrySetting{0x5101, fsRec, 1},   EntrySetting{0x6100, channel, 0},
-    EntrySetting{0x6101, channel, 1}, EntrySetting{0x6102, channel, 2},
+    EntrySetting{0x4202, exp2Fs, 2},   EntrySetting{0x5100, fsRec, 0},
+    EntrySetting{0x5101, fsRec, 1},    EntrySetting{0x6100, channel, 0},
+    EntrySetting{0x6101, channel, 1},  EntrySetting{0x6102, channel, 2},
     EntrySetting{0x6103, channel, 3},
 };
 
@@ -81,13 +94,8 @@ constexpr int kDisplayModeSubAddress = 0x1300;
 constexpr int kDrumStyleGenreSubAddress = 0x8200;
 constexpr int kDrumTempoSubAddress = 0x8400;
 
-void logUnhandled(int subAddress) {
-    qDebug() << "全局数据子命令为处理";
-    qDebug().noquote() << QStringLiteral("未处理的地址3:0x") + QString::number(subAddress, 16);
-}
-
-const char* const kPartNames[] = {"globalDataDevice", "globalDataIO",   "globalDataUSBAudio",
-                                  "globalDataEXPs",   "globalDataFS",   "globalDataMIDI",
+const char* const kPartNames[] = {"globalDataDevice", "globalDataIO", "globalDataUSBAudio",
+                                  "globalDataEXPs",   "globalDataFS", "globalDataMIDI",
                                   "globalDataDisplay"};
 
 }  // namespace
@@ -97,7 +105,9 @@ std::shared_ptr<GlobalDataStruct> GlobalDataStruct::sharedInstance() {
     return sharedSlot();
 }
 
-void GlobalDataStruct::dropSharedInstance() { sharedSlot().reset(); }
+void GlobalDataStruct::dropSharedInstance() {
+    sharedSlot().reset();
+}
 
 GlobalDataStruct::GlobalDataStruct(GlobalDataDevice device, GlobalDataDisplay display,
                                    GlobalDataEXP exp, GlobalDataFS fs, GlobalDataIO io,
@@ -157,18 +167,9 @@ bool GlobalDataStruct::readDrumRecord(ByteSpan bytes, RvModelPreset* currentPres
     ReplyReader r(bytes);
     auto state = r.int2(), genre = r.int2(), style = r.int2(), bpm = r.int2();
     auto sync = r.int1(), vol = r.int1();
-    if (!r.ok()) {
-        qDebug() << "drum: reply too short," << bytes.size() << "bytes";
-        return false;
-    }
+    if (!r.ok()) return false;
     GlobalDataDrum& d = globalDataDrum;
     d = {*state, *bpm, *vol, *sync, *genre, *style};
-    qDebug().noquote() << QStringLiteral("drum:%1,%2,%3,%4,%5")
-                              .arg(d.drumState)
-                              .arg(d.drumstyle)
-                              .arg(d.drumBPM)
-                              .arg(d.drumSync)
-                              .arg(d.drumVol);
     if (d.drumSync == 1 && currentPreset) currentPreset->scene.presetBPM = d.drumBPM;
     return true;
 }
@@ -185,26 +186,22 @@ GlobalSingleSettingResult GlobalDataStruct::applySingleSetting(ByteSpan bytes,
     const int sub = *result.subAddress;
 
     if (sub == 0x5300 || sub == 0x5400) {
+        // Known footswitch settings that the editor does not keep.
         qDebug().noquote() << QString::number(sub) + QStringLiteral(" 未处理");
+        result.handled = true;
         return result;
     }
     if (sub == kDisplayModeSubAddress) {
         // Every whole 4-byte group from byte 4 on, as one list.
         auto mode = RvBaseDefine::CoverIntListToSigned(r.rest(), 4);
-        if (mode.empty()) {
-            logUnhandled(sub);
-            return result;
-        }
+        if (mode.empty()) return result;
         globalDataDisplay.displayMode = std::move(mode);
         result.handled = true;
         return result;
     }
     if (sub == kDrumStyleGenreSubAddress) {
         auto style = r.int2(), genre = r.int2();
-        if (!r.ok()) {
-            logUnhandled(sub);
-            return result;
-        }
+        if (!r.ok()) return result;
         globalDataDrum.drumstyle = *style;
         globalDataDrum.drumGenre = *genre;
         result.handled = true;
@@ -212,10 +209,7 @@ GlobalSingleSettingResult GlobalDataStruct::applySingleSetting(ByteSpan bytes,
     }
 
     const std::optional<std::int32_t> value = r.int4();
-    if (!value) {
-        logUnhandled(sub);
-        return result;
-    }
+    if (!value) return result;
     if (sub == kOverloadSubAddress) {
         result.overloadState = *value;
         result.handled = true;
@@ -243,7 +237,6 @@ GlobalSingleSettingResult GlobalDataStruct::applySingleSetting(ByteSpan bytes,
         result.handled = true;
         return result;
     }
-    logUnhandled(sub);
     return result;
 }
 
@@ -270,9 +263,9 @@ bool GlobalDataStruct::requestGlobalRecordReads() {
 }
 
 nlohmann::ordered_json GlobalDataStruct::toJson() const {
-    const QString texts[] = {globalDataDevice.toJson(), globalDataIO.toJson(),
+    const QString texts[] = {globalDataDevice.toJson(),   globalDataIO.toJson(),
                              globalDataUSBAudio.toJson(), globalDataEXPs.toJson(),
-                             globalDataFS.toJson(), globalDataMIDI.toJson(),
+                             globalDataFS.toJson(),       globalDataMIDI.toJson(),
                              globalDataDisplay.toJson()};
     nlohmann::ordered_json map = nlohmann::ordered_json::object();
     for (std::size_t i = 0; i < std::size(kPartNames); ++i)
@@ -284,9 +277,8 @@ std::optional<GlobalDataStruct> GlobalDataStruct::fromJson(const nlohmann::order
     if (!map.is_object()) return std::nullopt;
     auto text = [&](const char* key) {
         auto it = map.find(key);
-        return it != map.end() && it->is_string()
-                   ? QString::fromStdString(it->get<std::string>())
-                   : QString();
+        return it != map.end() && it->is_string() ? QString::fromStdString(it->get<std::string>())
+                                                  : QString();
     };
     auto device = GlobalDataDevice::fromJson(text("globalDataDevice"));
     auto io = GlobalDataIO::fromJson(text("globalDataIO"));

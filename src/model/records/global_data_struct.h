@@ -1,8 +1,8 @@
 #pragma once
 
+#include "common/usb_tools/rv_map_data_ele.h"
 #include "model/records/global_data_parts.h"
 #include "model/records/rv_base_define.h"
-#include "common/usb_tools/rv_map_data_ele.h"
 
 #include <QString>
 #include <nlohmann/json.hpp>
@@ -17,6 +17,8 @@ class RvModelPreset;
 struct GlobalSingleSettingResult {
     // The sub-address, when the reply holds one; its notice is fired with it.
     std::optional<std::int32_t> subAddress;
+    // False for a sub-address that is not a setting, a reply shorter than its value and a
+    // list entry the record does not have: nothing changed, and the caller logs it.
     bool handled = false;
     // The pedal's overload report (sub-address 0x0700), which the device model keeps.
     std::optional<int> overloadState;

@@ -5,7 +5,9 @@
 
 namespace json_values {
 
-Json real(double v) { return std::isfinite(v) ? Json(v) : Json(nullptr); }
+Json real(double v) {
+    return std::isfinite(v) ? Json(v) : Json(nullptr);
+}
 
 Json realList(const std::vector<double>& values) {
     Json out = Json::array();
@@ -58,9 +60,8 @@ std::optional<std::vector<int>> intListAt(const Json& map, const char* key) {
 }
 
 std::optional<std::vector<std::vector<int>>> intRowsAt(const Json& map, const char* key) {
-    return listOf<std::vector<int>>(member(map, key), [](const Json& row) {
-        return listOf<int>(&row, toInt);
-    });
+    return listOf<std::vector<int>>(member(map, key),
+                                    [](const Json& row) { return listOf<int>(&row, toInt); });
 }
 
 std::optional<std::vector<double>> realListAt(const Json& map, const char* key) {
@@ -82,7 +83,9 @@ bool optionalIntAt(const Json& map, const char* key, std::optional<int>& out) {
     return out.has_value();
 }
 
-Json optionalInt(const std::optional<int>& v) { return v ? Json(*v) : Json(nullptr); }
+Json optionalInt(const std::optional<int>& v) {
+    return v ? Json(*v) : Json(nullptr);
+}
 
 std::optional<Json> parseObject(const QString& text) {
     const QByteArray utf8 = text.toUtf8();

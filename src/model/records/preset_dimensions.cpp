@@ -7,6 +7,12 @@ PresetDimensions& programDims() {
 }
 }  // namespace
 
-const PresetDimensions& programPresetDimensions() { return programDims(); }
-void setProgramPresetDimensions(const PresetDimensions& dims) { programDims() = dims; }
-void resetProgramPresetDimensions() { programDims() = PresetDimensions{}; }
+const PresetDimensions& programPresetDimensions() {
+    return programDims();
+}
+void setProgramPresetDimensions(const PresetDimensions& dims) {
+    programDims() = dims;
+}
+void resetProgramPresetDimensions() {
+    programDims() = PresetDimensions{};
+}

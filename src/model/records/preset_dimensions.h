@@ -22,9 +22,21 @@ void setProgramPresetDimensions(const PresetDimensions& dims);
 // Back to the start values (clean-up after the last device, tests).
 void resetProgramPresetDimensions();
 
-inline int presetFsCount() { return programPresetDimensions().fsCount; }
-inline int presetAbFsCount() { return programPresetDimensions().abFsCount; }
-inline int presetSlotCount() { return programPresetDimensions().slotCount; }
-inline int presetCtrlCount() { return programPresetDimensions().ctrlCount; }
-inline int presetSceneCount() { return programPresetDimensions().sceneCount; }
-inline int presetParamCount() { return programPresetDimensions().paramCount; }
+inline int presetFsCount() {
+    return programPresetDimensions().fsCount;
+}
+inline int presetAbFsCount() {
+    return programPresetDimensions().abFsCount;
+}
+inline int presetSlotCount() {
+    return programPresetDimensions().slotCount;
+}
+inline int presetCtrlCount() {
+    return programPresetDimensions().ctrlCount;
+}
+inline int presetSceneCount() {
+    return programPresetDimensions().sceneCount;
+}
+inline int presetParamCount() {
+    return programPresetDimensions().paramCount;
+}

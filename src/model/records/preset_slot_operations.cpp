@@ -96,13 +96,13 @@ void algKnobChangeSyncValueWithSlotID(RvModelPreset* preset, int slotId, int par
 }
 
 void algKnobChangeSyncValue(RvModelPreset* preset, int position, int parameter, double value) {
-    algKnobChangeSyncValueWithSlotID(preset, slotIdAtPosition(preset, position), parameter,
-                                     value);
+    algKnobChangeSyncValueWithSlotID(preset, slotIdAtPosition(preset, position), parameter, value);
 }
 
 void setSelectAlgor(RvModelPreset* preset, int slotId, int module, int algorithm) {
     if (!slotInRange(preset, slotId)) return;
-    if (CatalogueLookup* lookup = catalogueLookup(); lookup && lookup->algorithmKnobs(module, algorithm))
+    if (CatalogueLookup* lookup = catalogueLookup();
+        lookup && lookup->algorithmKnobs(module, algorithm))
         lookup->restoreSyncPartners(module, algorithm);
     setCurretAlgID(preset, slotId, algorithm);
 }
@@ -118,9 +118,8 @@ bool setCurretAlgID(RvModelPreset* preset, int slotId, int algorithm) {
 
 void setDefaultParamWithAlgID(RvModelPreset* preset, int slotId, int algorithm) {
     // The defaults follow the module the slot holds, which the pedal's chain push sets.
-    const int* module = slotInRange(preset, slotId)
-                            ? entry(preset->slot.effectSlotModule, slotId)
-                            : nullptr;
+    const int* module =
+        slotInRange(preset, slotId) ? entry(preset->slot.effectSlotModule, slotId) : nullptr;
     if (!module) return;
     auto knobs = knobsOf(*module, algorithm);
     if (!knobs) return;

@@ -9,7 +9,9 @@ RecordSender& installedSender() {
 }
 }  // namespace
 
-void setRecordSender(RecordSender sender) { installedSender() = std::move(sender); }
+void setRecordSender(RecordSender sender) {
+    installedSender() = std::move(sender);
+}
 
 bool recordSendMessage(std::uint32_t address, const RvParamMap& params) {
     if (installedSender()) return installedSender()({address, params, 18});

@@ -79,9 +79,13 @@ std::optional<ByteSpan> ReplyReader::takeChecked(std::size_t count) {
     return s;
 }
 
-std::optional<ByteSpan> ReplyReader::take(std::size_t count) { return takeChecked(count); }
+std::optional<ByteSpan> ReplyReader::take(std::size_t count) {
+    return takeChecked(count);
+}
 
-bool ReplyReader::skip(std::size_t count) { return takeChecked(count).has_value(); }
+bool ReplyReader::skip(std::size_t count) {
+    return takeChecked(count).has_value();
+}
 
 std::optional<int> ReplyReader::u8() {
     auto s = takeChecked(1);

@@ -64,7 +64,9 @@ std::shared_ptr<RvGlobalEQModel> RvGlobalEQModel::sharedInstance() {
     return sharedSlot();
 }
 
-void RvGlobalEQModel::dropSharedInstance() { sharedSlot().reset(); }
+void RvGlobalEQModel::dropSharedInstance() {
+    sharedSlot().reset();
+}
 
 void RvGlobalEQModel::setEQValue(int valueNumber, double value, bool send) {
     if (const EqField* f = fieldOfNumber(valueNumber)) this->*(f->field) = value;
@@ -114,8 +116,8 @@ bool RvGlobalEQModel::readValueReply(ByteSpan bytes) {
         return false;
     }
     qDebug() << "eq 单数据";
-    qDebug() << "int:" << *RvBaseDefine::CoverCharListToInt(bytes.subspan(4), 4) << "---float:"
-             << *value;
+    qDebug() << "int:" << *RvBaseDefine::CoverCharListToInt(bytes.subspan(4), 4)
+             << "---float:" << *value;
     setEQValue(*number, *value, false);
     return true;
 }
@@ -133,7 +135,9 @@ Json RvGlobalEQModel::toMap() const {
     return map;
 }
 
-QString RvGlobalEQModel::toJson() const { return json_values::dump(toMap()); }
+QString RvGlobalEQModel::toJson() const {
+    return json_values::dump(toMap());
+}
 
 std::optional<RvGlobalEQModel> RvGlobalEQModel::fromMap(const Json& map) {
     RvGlobalEQModel eq;

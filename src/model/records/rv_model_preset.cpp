@@ -60,15 +60,33 @@ bool RvModelPreset::readData(ByteSpan bytes) {
                 if (applied) dims_ = PresetDimensions{*f, *a, *n, *c, *s, *p};
                 break;
             }
-            case kInfo: applied = readInfoData(payload); break;
-            case kQuickKnobs: applied = readKnobData(payload); break;
-            case kFootswitches: applied = readFSData(payload); break;
-            case kEffectChain: applied = readEffectData(payload); break;
-            case kParameters: applied = readSlotAlgroData(payload); break;
-            case kUnused: applied = true; break;
-            case kExpression: applied = readExpData(payload); break;
-            case kCtrl: applied = readCtrlData(payload); break;
-            case kVersion: applied = readVersionInfoData(payload); break;
+            case kInfo:
+                applied = readInfoData(payload);
+                break;
+            case kQuickKnobs:
+                applied = readKnobData(payload);
+                break;
+            case kFootswitches:
+                applied = readFSData(payload);
+                break;
+            case kEffectChain:
+                applied = readEffectData(payload);
+                break;
+            case kParameters:
+                applied = readSlotAlgroData(payload);
+                break;
+            case kUnused:
+                applied = true;
+                break;
+            case kExpression:
+                applied = readExpData(payload);
+                break;
+            case kCtrl:
+                applied = readCtrlData(payload);
+                break;
+            case kVersion:
+                applied = readVersionInfoData(payload);
+                break;
             default:
                 qDebug() << "preset data: unknown chunk kind" << kind;
                 return false;
@@ -81,18 +99,30 @@ bool RvModelPreset::readData(ByteSpan bytes) {
     return true;
 }
 
-bool RvModelPreset::readInfoData(ByteSpan payload) { return info.read(payload); }
-bool RvModelPreset::readKnobData(ByteSpan payload) { return qKnob.read(payload); }
-bool RvModelPreset::readFSData(ByteSpan payload) { return fs.read(payload, dims_); }
+bool RvModelPreset::readInfoData(ByteSpan payload) {
+    return info.read(payload);
+}
+bool RvModelPreset::readKnobData(ByteSpan payload) {
+    return qKnob.read(payload);
+}
+bool RvModelPreset::readFSData(ByteSpan payload) {
+    return fs.read(payload, dims_);
+}
 bool RvModelPreset::readEffectData(ByteSpan payload, bool isCMDPush) {
     return slot.read(payload, dims_, isCMDPush);
 }
 bool RvModelPreset::readSlotAlgroData(ByteSpan payload) {
     return scene.read(payload, dims_, slot.effectSlotState);
 }
-bool RvModelPreset::readExpData(ByteSpan payload) { return exp.read(payload); }
-bool RvModelPreset::readCtrlData(ByteSpan payload) { return ctrl.read(payload, dims_); }
-bool RvModelPreset::readVersionInfoData(ByteSpan payload) { return versionInfo.read(payload); }
+bool RvModelPreset::readExpData(ByteSpan payload) {
+    return exp.read(payload);
+}
+bool RvModelPreset::readCtrlData(ByteSpan payload) {
+    return ctrl.read(payload, dims_);
+}
+bool RvModelPreset::readVersionInfoData(ByteSpan payload) {
+    return versionInfo.read(payload);
+}
 
 OrderedJson RvModelPreset::toMap() const {
     return {{"qKnob", qKnob.toMap()},
@@ -102,7 +132,9 @@ OrderedJson RvModelPreset::toMap() const {
             {"slot", slot.toMap()}};
 }
 
-QString RvModelPreset::toJson() const { return json_values::dump(toMap()); }
+QString RvModelPreset::toJson() const {
+    return json_values::dump(toMap());
+}
 
 std::optional<RvModelPreset> RvModelPreset::fromMap(const OrderedJson& map) {
     if (!map.is_object()) return std::nullopt;

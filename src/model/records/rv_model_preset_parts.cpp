@@ -8,7 +8,9 @@ using namespace json_values;
 
 namespace {
 
-std::size_t count(int n) { return n > 0 ? std::size_t(n) : 0; }
+std::size_t count(int n) {
+    return n > 0 ? std::size_t(n) : 0;
+}
 
 bool sameReals(const std::vector<double>& a, const std::vector<double>& b) {
     if (a.size() != b.size()) return false;
@@ -75,7 +77,9 @@ OrderedJson RvModelPresetQKnob::toMap() const {
     return {{"quickAccessKnobTargetObject", quickAccessKnobTargetObject},
             {"quickAccessKnobTargetAlgorParam", quickAccessKnobTargetAlgorParam}};
 }
-QString RvModelPresetQKnob::toJson() const { return dump(toMap()); }
+QString RvModelPresetQKnob::toJson() const {
+    return dump(toMap());
+}
 
 std::optional<RvModelPresetQKnob> RvModelPresetQKnob::fromMap(const OrderedJson& map) {
     auto objects = intListAt(map, "quickAccessKnobTargetObject");
@@ -106,7 +110,9 @@ OrderedJson RvModelPresetFS::toMap() const {
             {"stompFSHold", stompFSHold},
             {"stompFSABClick", stompFSABClick}};
 }
-QString RvModelPresetFS::toJson() const { return dump(toMap()); }
+QString RvModelPresetFS::toJson() const {
+    return dump(toMap());
+}
 
 std::optional<RvModelPresetFS> RvModelPresetFS::fromMap(const OrderedJson& map) {
     auto click = intListAt(map, "stompFSClick");
@@ -153,7 +159,9 @@ OrderedJson RvModelPresetSlot::toMap() const {
             {"effectSlotState", effectSlotState},
             {"effectAddedSlotId", optionalInt(effectAddedSlotId)}};
 }
-QString RvModelPresetSlot::toJson() const { return dump(toMap()); }
+QString RvModelPresetSlot::toJson() const {
+    return dump(toMap());
+}
 
 std::optional<RvModelPresetSlot> RvModelPresetSlot::fromMap(const OrderedJson& map) {
     RvModelPresetSlot s;
@@ -201,7 +209,9 @@ OrderedJson RvModelPresetExp::toMap() const {
             {"expTargetAlgorMin", realList(expTargetAlgorMin)},
             {"expTargetAlgorMax", realList(expTargetAlgorMax)}};
 }
-QString RvModelPresetExp::toJson() const { return dump(toMap()); }
+QString RvModelPresetExp::toJson() const {
+    return dump(toMap());
+}
 
 std::optional<RvModelPresetExp> RvModelPresetExp::fromMap(const OrderedJson& map) {
     RvModelPresetExp e;
@@ -246,7 +256,9 @@ bool RvModelPresetCtrl::read(ByteSpan payload, const PresetDimensions& dims) {
 OrderedJson RvModelPresetCtrl::toMap() const {
     return {{"ctrlLED", ctrlLED}, {"ctrlTargetSlot", ctrlTargetSlot}};
 }
-QString RvModelPresetCtrl::toJson() const { return dump(toMap()); }
+QString RvModelPresetCtrl::toJson() const {
+    return dump(toMap());
+}
 
 std::optional<RvModelPresetCtrl> RvModelPresetCtrl::fromMap(const OrderedJson& map) {
     auto leds = intListAt(map, "ctrlLED");
@@ -258,4 +270,6 @@ std::optional<RvModelPresetCtrl> RvModelPresetCtrl::fromJson(const QString& text
     return partFromJson<RvModelPresetCtrl>(text);
 }
 
-bool RvModelPresetVersionInfo::read(ByteSpan payload) { return payload.size() >= 8; }
+bool RvModelPresetVersionInfo::read(ByteSpan payload) {
+    return payload.size() >= 8;
+}

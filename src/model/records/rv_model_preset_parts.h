@@ -36,7 +36,7 @@ struct RvModelPresetScene {
 };
 
 struct RvModelPresetQKnob {
-    std::vector<int> quickAccessKnobTargetObject;      // slot id, -1 none, N tempo, N + 1 volume
+    std::vector<int> quickAccessKnobTargetObject;  // slot id, -1 none, N tempo, N + 1 volume
     std::vector<int> quickAccessKnobTargetAlgorParam;
 
     bool read(ByteSpan payload);  // three int1, three int1
