@@ -43,7 +43,8 @@ LinearProgressDialog::LinearProgressDialog(QWidget* window, Observable<double>& 
     titleLabel->setObjectName(QStringLiteral("title"));
     titleLabel->setWordWrap(true);
     titleLabel->setStyleSheet(
-        QStringLiteral("color: #CCCCCC; font-size: %1px;").arg(SharedTextSize::of(16)));
+        QStringLiteral("background: transparent; color: #CCCCCC; font-size: %1px;")
+            .arg(SharedTextSize::of(16)));
     auto* divider = new QFrame(card_);
     divider->setFixedHeight(1);
     divider->setStyleSheet(QStringLiteral("background: #666666; border: none;"));
@@ -51,7 +52,8 @@ LinearProgressDialog::LinearProgressDialog(QWidget* window, Observable<double>& 
     message_->setObjectName(QStringLiteral("message"));
     message_->setWordWrap(true);
     message_->setStyleSheet(
-        QStringLiteral("color: #CCCCCC; font-size: %1px;").arg(SharedTextSize::of(14)));
+        QStringLiteral("background: transparent; color: #CCCCCC; font-size: %1px;")
+            .arg(SharedTextSize::of(14)));
     bar_ = new ProgressBarStrip(card_);
 
     auto* column = new QVBoxLayout(card_);

@@ -47,13 +47,16 @@ LoadingDialog::LoadingDialog(QWidget* window, const QString& text) : OverlayRout
     setObjectName(QStringLiteral("loadingDialog"));
     box_ = new QWidget(this);
     box_->setFixedSize(180, 300);
+    box_->setObjectName(QStringLiteral("box"));
+    box_->setStyleSheet(QStringLiteral("#box { background: transparent; }"));
     auto* spinner = new FadingCircleSpinner(50, 1200, QColor(0xE2, 0xAA, 0x50), box_);
     auto* label = new QLabel(text, box_);
     label->setObjectName(QStringLiteral("text"));
     label->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
     label->setWordWrap(true);
-    label->setStyleSheet(QStringLiteral("color: rgba(255, 255, 255, 179); font-size: %1px;")
-                             .arg(SharedTextSize::of(26)));
+    label->setStyleSheet(
+        QStringLiteral("background: transparent; color: rgba(255, 255, 255, 179); font-size: %1px;")
+            .arg(SharedTextSize::of(26)));
     auto* column = new QVBoxLayout(box_);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(20);

@@ -27,7 +27,8 @@ PromptDialog::PromptDialog(QWidget* window, const QString& message, const QStrin
     titleLabel->setObjectName(QStringLiteral("title"));
     titleLabel->setWordWrap(true);
     titleLabel->setStyleSheet(
-        QStringLiteral("color: #CCCCCC; font-size: %1px;").arg(SharedTextSize::of(16)));
+        QStringLiteral("background: transparent; color: #CCCCCC; font-size: %1px;")
+            .arg(SharedTextSize::of(16)));
     // At most three lines of title.
     titleLabel->setMaximumHeight(QFontMetrics(titleLabel->font()).lineSpacing() * 3 + 2);
     auto* cross = new CloseCrossButton(20, QColor(0xCC, 0xCC, 0xCC), QPixmap(), card_);
@@ -44,7 +45,8 @@ PromptDialog::PromptDialog(QWidget* window, const QString& message, const QStrin
     messageLabel->setObjectName(QStringLiteral("message"));
     messageLabel->setWordWrap(true);
     messageLabel->setStyleSheet(
-        QStringLiteral("color: #CECECE; font-size: %1px;").arg(SharedTextSize::of(14)));
+        QStringLiteral("background: transparent; color: #CECECE; font-size: %1px;")
+            .arg(SharedTextSize::of(14)));
 
     ok_ = new QPushButton(card_);
     ok_->setObjectName(QStringLiteral("ok"));

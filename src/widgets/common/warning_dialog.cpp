@@ -43,7 +43,8 @@ WarningDialog::WarningDialog(QWidget* window, Spec spec)
     titleBar->setStyleSheet(QStringLiteral("#titleBar { background: #2B2C2E; }"));
     auto* title = new QLabel(spec_.title, titleBar);
     title->setObjectName(QStringLiteral("title"));
-    title->setStyleSheet(QStringLiteral("color: white; font-size: 16px; font-weight: bold;"));
+    title->setStyleSheet(QStringLiteral(
+        "background: transparent; color: white; font-size: 16px; font-weight: bold;"));
     auto* close = new CloseCrossButton(
         24, QColor(0xCC, 0xCC, 0xCC),
         assetPixmap(QStringLiteral("assets/image/common/btn_close.png")), titleBar);
@@ -56,12 +57,23 @@ WarningDialog::WarningDialog(QWidget* window, Spec spec)
     auto* icon = new QLabel(card_);
     icon->setFixedSize(30, 30);
     icon->setScaledContents(true);
-    icon->setPixmap(assetPixmap(QStringLiteral("assets/image/common/pop_icon_warnings.png")));
+    if (const QPixmap picture =
+            assetPixmap(QStringLiteral("assets/image/common/pop_icon_warnings.png"));
+        !picture.isNull()) {
+        icon->setPixmap(picture);
+    } else {  // drawn when the bundle lacks the picture
+        icon->setText(QStringLiteral("!"));
+        icon->setAlignment(Qt::AlignCenter);
+        icon->setStyleSheet(
+            QStringLiteral("background: transparent; color: #F4B755; font-weight: bold;"
+                           " font-size: 18px; border: 2px solid #F4B755;"
+                           " border-radius: 15px;"));
+    }
     auto* message = new QLabel(spec_.message, card_);
     message->setObjectName(QStringLiteral("message"));
     message->setWordWrap(true);
-    message->setStyleSheet(
-        QStringLiteral("color: white; font-size: %1px;").arg(SharedTextSize::of(14)));
+    message->setStyleSheet(QStringLiteral("background: transparent; color: white; font-size: %1px;")
+                               .arg(SharedTextSize::of(14)));
     auto* body = new QHBoxLayout;
     body->setSpacing(12);
     body->addWidget(icon, 0, Qt::AlignTop);
