@@ -14,6 +14,7 @@
 #include <QFile>
 #include <QTemporaryDir>
 
+#include <cmath>
 #include <functional>
 #include <vector>
 
@@ -395,6 +396,9 @@ TEST_F(CatalogueTest, KnobValueTextsAndPictures) {
     EXPECT_EQ(gain->valueOfText("0.26dB"), 0.3);  // rounded to the step's decimals
     EXPECT_EQ(center.switchOnPicture(*gain), "assets/image/Switch/edit_btn_para_on_dyn.png");
     EXPECT_TRUE(center.getKnobWithIndex(0, 12, 1)->valueTexts().isEmpty());  // max below min
+
+    for (double on : {1.0, 1.7}) EXPECT_TRUE(RvKnobModel::switchShowsOn(on)) << on;
+    for (double off : {2.0, 0.9, -1.0, -0.5, std::nan("")}) EXPECT_FALSE(RvKnobModel::switchShowsOn(off)) << off;
 }
 
 TEST(CatalogueShared, SharedInstanceReadsTheFileBesideTheProgram) {

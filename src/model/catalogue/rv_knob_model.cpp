@@ -10,6 +10,8 @@ namespace {
 const QString kNoteDivisionCode = QStringLiteral("0x99999999");
 }
 
+bool RvKnobModel::switchShowsOn(double value) { return std::isfinite(value) && std::trunc(value) == 1; }
+
 QString RvKnobModel::stepText() const { return decimalText(step); }
 
 int RvKnobModel::precision() const { return getValuePrecision(stepText()); }

@@ -43,6 +43,9 @@ public:
 
     bool isSwitch() const { return widgetType == 1; }
     bool isDropDown() const { return widgetType == 2; }
+    // A switch shows on when the integer part of its value is 1: 1.0 and 1.7 are on, 0.9 and
+    // 2.0 off.
+    static bool switchShowsOn(double value);
 
     // The step as the controls write it for `getValuePrecision` ("1.0", "0.5", ...).
     QString stepText() const;
