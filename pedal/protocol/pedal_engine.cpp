@@ -15,7 +15,7 @@ Memory Engine::factoryMemory() const {
     m.current = 0;
     m.edit = m.presets[0];
     for (int i = 0; i < kUserIrs; ++i) {
-        char name[17];
+        char name[24];
         std::snprintf(name, sizeof name, "User IR %02d", i + 1);
         m.irs[i].name = name;
     }
