@@ -1,0 +1,19 @@
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+// An acknowledgement from the pedal for the bulk jobs: `code` is the reply's address
+// (0x14000003 for a user IR block, 0x17000000 for a batch step, whose first four bytes are the
+// acknowledged address), `data` the reply's bytes as received.
+struct RvOperateEvent {
+    std::int64_t code = 0;
+    std::vector<std::uint8_t> data;
+};
+
+// The bytes of one preset that the pedal sent for an export: `presetIndex` 0..239, `data` the
+// preset's chunk stream.
+struct RvPresetExportEvent {
+    int presetIndex = 0;
+    std::vector<std::uint8_t> data;
+};

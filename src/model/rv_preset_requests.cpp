@@ -1,0 +1,281 @@
+// The requests of the device model that change a preset's contents or the pedal's store of
+// presets. They send through the connected device and report whether something was sent (with
+// no device nothing is); the preset record changes when the pedal's answer comes back.
+#include "common/usb_tools/rv_device_manager.h"
+#include "model/records/catalogue_lookup.h"
+#include "model/records/preset_slot_operations.h"
+#include "model/records/record_sender.h"
+#include "model/records/rv_model_preset.h"
+#include "model/rv_model_preset_control.h"
+#include "model/rv_protocol_codes.h"
+
+#include <QByteArray>
+#include <QDebug>
+#include <QFile>
+#include <QStringDecoder>
+
+#include <nlohmann/json.hpp>
+
+namespace {
+
+RvMapDataEle int4(std::int64_t v) {
+    return RvMapDataEle::integer(v, 4);
+}
+RvMapDataEle int1(std::int64_t v) {
+    return RvMapDataEle::integer(v, 1);
+}
+
+// A write of one preset sub-command: "type" and then the given elements.
+bool sendCommand(std::int32_t code, std::initializer_list<std::pair<QString, RvMapDataEle>> items) {
+    RvParamMap map{{"type", int4(code)}};
+    for (const auto& [key, element] : items) map.set(key, element);
+    return recordSendMessage(RvAddress::presetCommand, map);
+}
+
+QString joined(std::initializer_list<double> values) {
+    QStringList parts;
+    for (double v : values) parts << QString::number(v);
+    return parts.join(' ');
+}
+
+bool validPresetIndex(int index) {
+    return index >= 0 && index <= 239;
+}
+
+// Preset files are a few kilobytes; anything far larger is not one.
+constexpr qint64 kMaxPresetFileBytes = 1 << 20;
+
+}  // namespace
+
+bool RvModelPresetControl::presetRename(int index, const QString& name) {
+    if (!isStorableName(name)) {
+        qDebug() << "presetRename refused:" << name;
+        return false;
+    }
+    return sendCommand(RvPresetCmd::rename,
+                       {{"index", int4(index)}, {"presetName", RvMapDataEle::text(name, 17)}});
+}
+
+bool RvModelPresetControl::editPresetStyle(int index, const QString& style) {
+    return sendCommand(RvPresetCmd::style,
+                       {{"index", int4(index)}, {"style", RvMapDataEle::text(style, 10)}});
+}
+
+bool RvModelPresetControl::setKnobModule(int knob, int target) {
+    return sendCommand(RvPresetCmd::knobModule, {{"index", int4(knob)}, {"value", int4(target)}});
+}
+
+bool RvModelPresetControl::setKnobParam(int knob, int param) {
+    return sendCommand(RvPresetCmd::knobParam, {{"index", int4(knob)}, {"value", int4(param)}});
+}
+
+bool RvModelPresetControl::setFSSettings(std::int32_t code, int index, int function) {
+    return sendCommand(code, {{"index", int4(index)}, {"value", int4(function)}});
+}
+
+bool RvModelPresetControl::resetFS() {
+    return sendCommand(RvPresetCmd::fsReset, {});
+}
+
+bool RvModelPresetControl::changeEffectChain(int oldPos, int newPos, int mod, int alg) {
+    qDebug().noquote() << "changeEffectChain: " +
+                              joined({double(oldPos), double(newPos), double(mod), double(alg)});
+    return sendCommand(
+        RvPresetCmd::chainChange,
+        {{"old", int1(oldPos)}, {"new", int1(newPos)}, {"mod", int1(mod)}, {"alg", int4(alg)}});
+}
+
+bool RvModelPresetControl::changeAlgro(int slotId, int moduleId, int alg) {
+    return sendCommand(
+        RvPresetCmd::algorithmChange,
+        {{"index", int1(slotId)}, {"moduleId", int1(moduleId)}, {"value", int4(alg)}});
+}
+
+void RvModelPresetControl::pasteEffectChain(int oldPos, int newPos, int mod, int alg,
+                                            const std::vector<double>& para, Done done) {
+    qDebug().noquote() << "pasteEffectChain: " +
+                              joined({double(oldPos), double(newPos), double(mod), double(alg)});
+    const int length = static_cast<int>(4 * para.size());
+    const bool sent =
+        sendCommand(RvPresetCmd::chainPaste, {{"old", int1(oldPos)},
+                                              {"new", int1(newPos)},
+                                              {"mod", int1(mod)},
+                                              {"alg", int4(alg)},
+                                              {"para", RvMapDataEle{length, "floatArray", para}}});
+    // Nothing sent: the paste fails at once instead of waiting for an echo that never comes.
+    awaitAfterSend(sent, RvPresetCmd::chainPaste, std::move(done));
+}
+
+bool RvModelPresetControl::algKnobChangeValue(int paramIndex, double value) {
+    const auto& selected = selectedChainPosition();
+    const int slot = slotIdAtPosition(selected ? selected() : -1);
+    return sendCommand(RvPresetCmd::paramValue, {{"index", int4(slot)},
+                                                 {"paraIndex", int4(paramIndex)},
+                                                 {"value", RvMapDataEle::real(value)}});
+}
+
+bool RvModelPresetControl::effectSwitch(int position, bool on) {
+    const int slot = slotIdAtPosition(position);
+    qDebug().noquote() << "effectSwitch: " + QStringLiteral("%1 %2").arg(position).arg(on);
+    return sendCommand(RvPresetCmd::slotSwitch,
+                       {{"index", int4(slot)}, {"value", int4(on ? 1 : 0)}});
+}
+
+bool RvModelPresetControl::setPresetVol(int volume) {
+    return sendCommand(RvPresetCmd::volume, {{"value", int4(volume)}});
+}
+
+bool RvModelPresetControl::setPresetBPM(int tempo) {
+    return sendCommand(RvPresetCmd::tempo, {{"value", int4(tempo)}});
+}
+
+bool RvModelPresetControl::setExpTarget(int pedal, int column, int target,
+                                        std::optional<int> param) {
+    const int parameter = param.value_or(target == -1 ? -1 : 0);
+    double min = 0, max = 100;
+    // The range of the knob the target slot's model has at that position.
+    if (RvModelPreset* preset = currentPreset.get();
+        preset && target >= 0 && target < preset->dims().slotCount) {
+        const auto& modules = preset->slot.effectSlotModule;
+        const auto& algorithms = preset->slot.effectSlotAlgro;
+        CatalogueLookup* catalogue = catalogueLookup();
+        if (catalogue && static_cast<std::size_t>(target) < modules.size() &&
+            static_cast<std::size_t>(target) < algorithms.size()) {
+            const auto knobs = catalogue->algorithmKnobs(modules[target], algorithms[target]);
+            if (knobs && parameter >= 0 && static_cast<std::size_t>(parameter) < knobs->size()) {
+                min = (*knobs)[parameter].min;
+                max = (*knobs)[parameter].max;
+            }
+        }
+    }
+    return sendCommand(RvPresetCmd::expTarget, {{"index", int4(pedal)},
+                                                {"ctrlIndex", int4(column)},
+                                                {"target", int4(target)},
+                                                {"param", int4(parameter)},
+                                                {"min", RvMapDataEle::real(min)},
+                                                {"max", RvMapDataEle::real(max)}});
+}
+
+bool RvModelPresetControl::setExpMinValue(int pedal, int column, double value) {
+    return sendCommand(RvPresetCmd::expMin, {{"index", int4(pedal)},
+                                             {"ctrlIndex", int4(column)},
+                                             {"value", RvMapDataEle::real(value)}});
+}
+
+bool RvModelPresetControl::setExpMaxValue(int pedal, int column, double value) {
+    return sendCommand(RvPresetCmd::expMax, {{"index", int4(pedal)},
+                                             {"ctrlIndex", int4(column)},
+                                             {"value", RvMapDataEle::real(value)}});
+}
+
+bool RvModelPresetControl::setCtrlOnOff(int ctrl, int slotId, int value) {
+    // "index" carries the CTRL switch and "ctrlIndex" the slot.
+    return sendCommand(
+        RvPresetCmd::ctrlSwitch,
+        {{"index", int4(ctrl)}, {"ctrlIndex", int4(slotId)}, {"value", int4(value)}});
+}
+
+bool RvModelPresetControl::changeCurretIndex(int index) {
+    if (index < 0)
+        index = 239;
+    else if (index > 239)
+        index = 0;
+    return sendCommand(RvPresetCmd::currentPreset, {{"index", int4(index)}});
+}
+
+// ---------------------------------------------------------------------------------------------
+// Preset storage
+
+bool RvModelPresetControl::savePreset(int position, const QString& name) {
+    if (!isStorableName(name)) {
+        qDebug() << "savePreset refused:" << name;
+        return false;
+    }
+    if (position == currentIndex && currentPreset) currentPreset->info.name = name;
+    return recordSendMessage(
+        RvAddress::savePreset,
+        RvParamMap{{"pos", int4(position)}, {"presetName", RvMapDataEle::text(name, 17)}});
+}
+
+bool RvModelPresetControl::movePreset(int newIndex, int oldIndex) {
+    if (!validPresetIndex(newIndex) || !validPresetIndex(oldIndex)) return false;
+    PresetList& list = *presetList;
+    if (newIndex < list.size() && oldIndex < list.size()) {
+        const std::optional<std::int32_t> currentId =
+            currentIndex >= 0 && currentIndex < list.size() ? std::optional(list[currentIndex].id)
+                                                            : std::nullopt;
+        list.move(oldIndex, newIndex);
+        if (oldIndex == currentIndex) currentIndex = newIndex;
+        // Keep following the current preset, wherever the move put it.
+        for (qsizetype i = 0; currentId && i < list.size(); ++i)
+            if (list[i].id == *currentId) {
+                currentIndex = static_cast<int>(i);
+                break;
+            }
+    }
+    return recordSendMessage(RvAddress::movePreset, RvParamMap{{"oldIndex", int4(oldIndex)},
+                                                               {"newIndex", int4(newIndex)}});
+}
+
+bool RvModelPresetControl::deletePreset(int index) {
+    return recordSendMessage(RvAddress::clearPreset, RvParamMap{{"index", int4(index)}});
+}
+
+bool RvModelPresetControl::copyPreset(int targetIndex, int copied) {
+    if (!validPresetIndex(targetIndex) || !validPresetIndex(copied)) return false;
+    PresetList& list = *presetList;
+    if (targetIndex < list.size() && copied < list.size()) {
+        RvPresetListModel entry = list[copied];
+        entry.id = list[targetIndex].id;  // the slot keeps its identity
+        list[targetIndex].setpresetModel(entry);
+    }
+    // "des" carries the preset copied from, "src" the slot it overwrites.
+    return recordSendMessage(RvAddress::copyPreset,
+                             RvParamMap{{"des", int4(copied)}, {"src", int4(targetIndex)}});
+}
+
+bool RvModelPresetControl::importPreset(const QString& path, int index) {
+    if (index < 0 || index >= presetList->size()) return false;
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly) || file.size() > kMaxPresetFileBytes) return false;
+    const auto base64 =
+        QByteArray::fromBase64Encoding(file.readAll(), QByteArray::AbortOnBase64DecodingErrors);
+    if (!base64) return false;
+    QStringDecoder utf8(QStringDecoder::Utf8);
+    const QString text = utf8.decode(*base64);
+    if (utf8.hasError() || text.isEmpty()) return false;
+
+    std::vector<std::uint8_t> compressed;
+    try {
+        const auto json = nlohmann::ordered_json::parse(text.toStdString());
+        if (!json.is_array()) return false;
+        for (const auto& item : json) {
+            if (!item.is_number_integer()) return false;
+            const auto value = item.get<std::int64_t>();
+            if (value < 0 || value > 255) return false;
+            compressed.push_back(static_cast<std::uint8_t>(value));
+        }
+    } catch (const nlohmann::json::exception&) {
+        return false;
+    }
+    if (compressed.empty()) return false;
+    const std::vector<std::uint8_t> bytes = RvDeviceManager::startDecompressData(compressed);
+    if (bytes.empty()) return false;
+    // A file that does not parse, or that was made for other preset dimensions, is not sent.
+    const auto preset = RvModelPreset::fromBytes(bytes);
+    if (!preset || !preset->matchesProgramDimensions()) return false;
+
+    RvPresetListModel& entry = (*presetList)[index];
+    entry.name = preset->info.name;
+    entry.style = preset->info.style;
+    std::vector<std::int64_t> data(bytes.begin(), bytes.end());
+    const int length = static_cast<int>(data.size());
+    return recordSendMessage(
+        RvAddress::presetTransfer,
+        RvParamMap{{"index", int4(index)},
+                   {"data", RvMapDataEle{length, "int8Array", std::move(data)}}});
+}
+
+bool RvModelPresetControl::requestPresetExportWithIndex(int index) {
+    return recordRequestMessage(RvAddress::presetTransfer, RvParamMap{{"index", int4(index)}});
+}
