@@ -36,6 +36,9 @@ std::optional<std::pair<int, wire::Frame>> handshake(wire::Kind kind,
                                                      std::span<const std::uint8_t> body) {
     const int fd = wire::connectSocket(wire::socketPath());
     if (fd < 0) return std::nullopt;
+    // A pedal that stops reading must not block a send or a disconnect for long.
+    const timeval sendTimeout{1, 0};
+    setsockopt(fd, SOL_SOCKET, SO_SNDTIMEO, &sendTimeout, sizeof sendTimeout);
     std::optional<wire::Frame> answer;
     if (wire::writeFrame(fd, kind, body)) answer = wire::readFrame(fd, kHandshakeTimeoutMs);
     if (!answer) {
@@ -84,12 +87,16 @@ void DeviceSession::start() {
     writer_ = std::thread([this] { writerLoop(); });
 }
 
+// Messages queued before the disconnect are still written, then the connection closes.
 DeviceSession::~DeviceSession() {
-    closing_ = true;
-    shutdown(fd_, SHUT_RDWR);
-    wake_.notify_all();
-    if (reader_.joinable()) reader_.join();
+    {
+        std::lock_guard lock(mutex_);
+        closing_ = true;
+        wake_.notify_all();
+    }
     if (writer_.joinable()) writer_.join();
+    shutdown(fd_, SHUT_RDWR);
+    if (reader_.joinable()) reader_.join();
     close(fd_);
     std::lock_guard lock(mutex_);
     for (auto& [values, buffer] : unposted_)
@@ -166,9 +173,12 @@ void DeviceSession::writerLoop() {
     std::unique_lock lock(mutex_);
     for (;;) {
         wake_.wait(lock, [&] { return closing_ || !alive_ || !outgoing_.empty(); });
-        if (closing_ || !alive_) return;
+        if (!alive_ || outgoing_.empty()) return;
         Outgoing o = std::move(outgoing_.front());
         outgoing_.pop_front();
+        // Counted as sent when handed to the socket, so that its notice is ready before any
+        // answer to it can arrive. A failed write ends the session, which the check reports.
+        if (o.id != 0) sentIds_.push_back(o.id);
         lock.unlock();
         const bool written = wire::writeAll(fd_, o.frame);
         lock.lock();
@@ -176,7 +186,6 @@ void DeviceSession::writerLoop() {
             shutdown(fd_, SHUT_RDWR);  // the reader notices and reports the end
             return;
         }
-        if (o.id != 0) sentIds_.push_back(o.id);
     }
 }
 
