@@ -41,9 +41,13 @@ MessagePort::MessagePort() : number_(nextNumber.fetch_add(1)) {
     table().ports.emplace(number_, this);
 }
 
-MessagePort::~MessagePort() { close(); }
+MessagePort::~MessagePort() {
+    close();
+}
 
-void MessagePort::listen(Handler handler) { handler_ = std::move(handler); }
+void MessagePort::listen(Handler handler) {
+    handler_ = std::move(handler);
+}
 
 void MessagePort::close() {
     if (!open_) return;
@@ -62,8 +66,7 @@ bool MessagePort::post(std::int64_t port, const std::int64_t* values, std::int32
     MessagePort* target = it->second;
     // Queued to the port's thread; Qt discards the call if the port is destroyed first.
     QMetaObject::invokeMethod(
-        target, [target, list = std::move(list)] { target->deliver(list); },
-        Qt::QueuedConnection);
+        target, [target, list = std::move(list)] { target->deliver(list); }, Qt::QueuedConnection);
     return true;
 }
 

@@ -38,8 +38,8 @@ public:
 
     // Returns an id for `unlisten`.
     int listen(QObject* context, Listener listener) {
-        listeners_.push_back({++lastId_, QPointer<QObject>(context), context != nullptr,
-                              std::move(listener)});
+        listeners_.push_back(
+            {++lastId_, QPointer<QObject>(context), context != nullptr, std::move(listener)});
         return lastId_;
     }
     int listen(Listener listener) { return listen(nullptr, std::move(listener)); }
@@ -49,7 +49,8 @@ public:
     }
 
     void notify() {
-        std::erase_if(listeners_, [](const Entry& e) { return e.hasContext && e.context.isNull(); });
+        std::erase_if(listeners_,
+                      [](const Entry& e) { return e.hasContext && e.context.isNull(); });
         // Copy: a listener may add or remove listeners while we notify.
         const auto current = listeners_;
         for (const Entry& e : current) {

@@ -1,5 +1,6 @@
 #include "common/usb_tools/device_manager.h"
 
+#include "common/event_bus/global_event_bus.h"
 #include "platform/message_port.h"
 #include "platform/velmora_api_table.h"
 
@@ -59,7 +60,9 @@ bool DeviceManager::checkDeviceConnecting(void* handle) {
     return rvLibTools_->checkDeviceConnecting(handle).value_or(false);
 }
 
-bool DeviceManager::disconnectDevice(void* handle) { return rvLibTools_->disConnectDevice(handle); }
+bool DeviceManager::disconnectDevice(void* handle) {
+    return rvLibTools_->disConnectDevice(handle);
+}
 
 bool DeviceManager::registerSendPort(void* handle, std::int64_t portNumber) {
     return rvLibTools_->registerSendPort(handle, portNumber);
@@ -90,13 +93,12 @@ void* DeviceManager::connectDevice(int inPort, int outPort, MessagePort& message
     _reviceCallback = std::move(receive);
     _stateCallback = std::move(state);
     _sendCallback = std::move(sent);
-    auto handle = rvLibTools_->connectDevice(inPort, outPort, keptText(QStringLiteral("97")),
-                                             &DeviceManager::onDataReceived3,
-                                             &DeviceManager::onDataReceived4,
-                                             &DeviceManager::onDataReceived5);
+    auto handle = rvLibTools_->connectDevice(
+        inPort, outPort, keptText(QStringLiteral("97")), &DeviceManager::onDataReceived3,
+        &DeviceManager::onDataReceived4, &DeviceManager::onDataReceived5);
     if (!handle) return nullptr;  // the library could not be called; the reason was printed
     rvLibTools_->registerSendPort(*handle, messagePort.number());
-    messagePort.listen(&DeviceManager::_handleNativeMessage);
+    messagePort.listen(&DeviceManager::handlePortMessage);
     return *handle;
 }
 
@@ -146,9 +148,14 @@ void DeviceManager::onDataReceived4(void* handle, std::int32_t state) {
     forward(_stateCallback, handle, state);
 }
 
-void DeviceManager::onDataReceived5(void* handle, std::int32_t id, std::int32_t a,
-                                    std::int32_t b) {
+void DeviceManager::onDataReceived5(void* handle, std::int32_t id, std::int32_t a, std::int32_t b) {
     forward(_sendCallback, handle, id, a, b);
+}
+
+void DeviceManager::handlePortMessage(const std::vector<std::int64_t>& message) {
+    GlobalEventBus::instance().flush();
+    _handleNativeMessage(message);
+    GlobalEventBus::instance().flush();
 }
 
 void DeviceManager::_handleNativeMessage(const std::vector<std::int64_t>& message) {

@@ -20,15 +20,14 @@ class MessagePort;
 class DeviceManager {
 public:
     using ScanFunction = std::function<void(const std::int32_t* ports, std::int32_t count)>;
-    using ReceiveFunction = std::function<void(void* handle, std::uint32_t address,
-                                               const std::uint8_t* bytes, std::uint32_t length,
-                                               std::int32_t)>;
+    using ReceiveFunction =
+        std::function<void(void* handle, std::uint32_t address, const std::uint8_t* bytes,
+                           std::uint32_t length, std::int32_t)>;
     using StateFunction = std::function<void(void* handle, std::int32_t)>;
-    using SentFunction = std::function<void(void* handle, std::int32_t id, std::int32_t,
-                                            std::int32_t)>;
-    using ProgressFunction = std::function<void(void* handle, std::int32_t kind,
-                                                std::int32_t current, std::int32_t total,
-                                                std::int32_t)>;
+    using SentFunction =
+        std::function<void(void* handle, std::int32_t id, std::int32_t, std::int32_t)>;
+    using ProgressFunction = std::function<void(
+        void* handle, std::int32_t kind, std::int32_t current, std::int32_t total, std::int32_t)>;
 
     static DeviceManager& instance();
     // <executable folder>/assets/lib/libZuDEREroro.so
@@ -83,6 +82,10 @@ public:
     // shape, 1 the reply shape, 2 the progress shape; anything else, a short list, or an entry
     // point that is not the one given to the library for that shape changes nothing.
     static void _handleNativeMessage(const std::vector<std::int64_t>& message);
+    // What a device's port does with each list: `_handleNativeMessage`, then the bus delivers
+    // what it fired, so each reply is announced before the next one is decoded. Events fired
+    // before the list arrived are delivered first.
+    static void handlePortMessage(const std::vector<std::int64_t>& message);
 
 private:
     DeviceManager();

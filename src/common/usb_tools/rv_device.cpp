@@ -15,16 +15,15 @@
 
 namespace {
 
-constexpr int kNormalTickMs = 50;    // mode 0
-constexpr int kUpdateTickMs = 500;   // mode 2, while a firmware transfer runs
+constexpr int kNormalTickMs = 50;   // mode 0
+constexpr int kUpdateTickMs = 500;  // mode 2, while a firmware transfer runs
 constexpr int kReadType = 17;
 constexpr int kWriteType = 18;
 
 // "2024-05-01 12:34:56.789012": local time with the microseconds.
 QString nowText() {
     using namespace std::chrono;
-    const auto micros =
-        duration_cast<microseconds>(system_clock::now().time_since_epoch()).count();
+    const auto micros = duration_cast<microseconds>(system_clock::now().time_since_epoch()).count();
     const QDateTime local = QDateTime::fromMSecsSinceEpoch(micros / 1000);
     return local.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss.")) +
            QStringLiteral("%1").arg(micros % 1000000, 6, 10, QLatin1Char('0'));
@@ -109,7 +108,8 @@ void RvDevice::startJuceCallbackTimer(int mode, bool stop) {
         if (!timer) {
             timer = std::make_unique<QTimer>();
             timer->setInterval(ms);
-            QObject::connect(timer.get(), &QTimer::timeout, this, [this, tickMode] { tick(tickMode); });
+            QObject::connect(timer.get(), &QTimer::timeout, this,
+                             [this, tickMode] { tick(tickMode); });
         }
         if (tickMode == 0) ++normalTickStarts_;
         timer->start();
@@ -154,6 +154,10 @@ void RvDevice::dispose() {
     receivePort_->close();
 }
 
-bool RvDevice::normalTickRunning() const { return juceTimer_ && juceTimer_->isActive(); }
+bool RvDevice::normalTickRunning() const {
+    return juceTimer_ && juceTimer_->isActive();
+}
 
-bool RvDevice::updateTickRunning() const { return updateTimer_ && updateTimer_->isActive(); }
+bool RvDevice::updateTickRunning() const {
+    return updateTimer_ && updateTimer_->isActive();
+}

@@ -8,9 +8,9 @@
 // or, shorter, with the helpers below, which print a debug line and return false when no
 // device is connected (a job that would wait for an answer then reports failure at once).
 
-#include "common/usb_tools/rv_map_data_ele.h"
 #include "common/usb_tools/rv_device.h"
 #include "common/usb_tools/rv_device_manager.h"
+#include "common/usb_tools/rv_map_data_ele.h"
 
 #include <cstdint>
 #include <optional>

@@ -25,11 +25,10 @@ std::vector<std::uint8_t> runCompression(const std::vector<std::uint8_t>& bytes,
     std::vector<std::uint8_t> output(kCompressRoom, 0);
     if (input.empty()) input.reserve(1);  // a valid pointer even for an empty list
     DeviceManager& dm = DeviceManager::instance();
-    const int n = compress
-                      ? dm.toolStartCompress(input.data(), static_cast<int>(bytes.size()),
-                                             output.data())
-                      : dm.toolStartDeCompress(input.data(), static_cast<int>(bytes.size()),
-                                               output.data());
+    const int n =
+        compress
+            ? dm.toolStartCompress(input.data(), static_cast<int>(bytes.size()), output.data())
+            : dm.toolStartDeCompress(input.data(), static_cast<int>(bytes.size()), output.data());
     if (n <= 0) return {};
     // The library is given no size; never read past the room it was given.
     output.resize(std::min<std::size_t>(static_cast<std::size_t>(n), kCompressRoom));
@@ -90,30 +89,30 @@ void RvDeviceManager::scanDeviceWithName() {
     };
 
     DeviceManager& dm = DeviceManager::instance();
-    const bool asked = dm.scanInDevice([pair, self, take](const std::int32_t* ports,
-                                                          std::int32_t count) {
-        take(pair->in, ports, count);
-        if (!pair->complete()) return;
-        const int in = pair->in, out = pair->out;
-        QTimer::singleShot(kDelayedConnectMs, self, [self, in, out] {
-            if (self) self->connectDevice(in, out);
+    const bool asked =
+        dm.scanInDevice([pair, self, take](const std::int32_t* ports, std::int32_t count) {
+            take(pair->in, ports, count);
+            if (!pair->complete()) return;
+            const int in = pair->in, out = pair->out;
+            QTimer::singleShot(kDelayedConnectMs, self, [self, in, out] {
+                if (self) self->connectDevice(in, out);
+            });
         });
-    });
     if (!asked) return;  // the library is missing; the reason was printed
 
     bool connectNow = false;
     scanning_ = true;
-    dm.scanOutDevice([pair, self, take, &connectNow](const std::int32_t* ports,
-                                                     std::int32_t count) {
-        take(pair->out, ports, count);
-        if (!pair->complete() || !self) return;
-        // At once, though not from inside the library's own scan call.
-        if (self->scanning_) {
-            connectNow = true;
-        } else {
-            self->connectDevice(pair->in, pair->out);
-        }
-    });
+    dm.scanOutDevice(
+        [pair, self, take, &connectNow](const std::int32_t* ports, std::int32_t count) {
+            take(pair->out, ports, count);
+            if (!pair->complete() || !self) return;
+            // At once, though not from inside the library's own scan call.
+            if (self->scanning_) {
+                connectNow = true;
+            } else {
+                self->connectDevice(pair->in, pair->out);
+            }
+        });
     scanning_ = false;
     if (connectNow) connectDevice(pair->in, pair->out);
 }
@@ -147,8 +146,8 @@ RvDevice* RvDeviceManager::connectDevice(int inPort, int outPort) {
                               QString::number(reinterpret_cast<quintptr>(handle), 16);
     GlobalEventBus::instance().fire(RvDeviceStateChangeEvent{ConnectionStatus::connecting});
     DeviceManager::instance().setDeviceProcess(
-        handle, [](void*, std::int32_t kind, std::int32_t current, std::int32_t total,
-                   std::int32_t) {
+        handle,
+        [](void*, std::int32_t kind, std::int32_t current, std::int32_t total, std::int32_t) {
             GlobalEventBus::instance().fire(RvMessageProcessEvent{kind, current, total});
         });
     return added;
@@ -184,7 +183,8 @@ RvDevice* RvDeviceManager::adoptDeviceHandle(void* handle) {
     return devices_.back().get();
 }
 
-std::vector<std::uint8_t> RvDeviceManager::startCompressData(const std::vector<std::uint8_t>& bytes) {
+std::vector<std::uint8_t> RvDeviceManager::startCompressData(
+    const std::vector<std::uint8_t>& bytes) {
     return runCompression(bytes, true);
 }
 

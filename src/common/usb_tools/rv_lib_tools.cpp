@@ -1,13 +1,18 @@
 #include "common/usb_tools/rv_lib_tools.h"
 
 #include <QDebug>
+#include <QFileInfo>
 
 RvLibTools::RvLibTools(QString path) : library_(std::move(path)) {}
 
 bool RvLibTools::ensureLoaded() {
     if (!library_.isLoaded() && !library_.load()) {
+        // QLibrary reports the last name variant it tried; a missing file is said plainly.
+        const QString reason = QFileInfo::exists(library_.fileName())
+                                   ? library_.errorString()
+                                   : QStringLiteral("no such file");
         qWarning().noquote() << "device library not loaded:" << library_.fileName() + u':'
-                             << library_.errorString();
+                             << reason;
         return false;
     }
     if (!loadedOnce_) {
