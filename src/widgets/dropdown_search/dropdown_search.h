@@ -1,5 +1,6 @@
 #pragma once
 
+#include "widgets/dropdown_search/dropdown_popup.h"
 #include "widgets/dropdown_search/selection_widget.h"
 
 #include <QMargins>
@@ -9,8 +10,6 @@
 #include <QWidget>
 
 #include <optional>
-
-class DropdownPopup;
 
 // The look of the closed field around its text.
 struct DropdownDecoration {
