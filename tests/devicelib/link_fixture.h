@@ -48,6 +48,3 @@ protected:
     std::vector<void*> handles;
     std::vector<std::int64_t> ports;
 };
-
-// Runs a program; returns its exit status (-1 if it did not exit) and what it printed.
-int runProgram(std::vector<std::string> args, std::string& output);

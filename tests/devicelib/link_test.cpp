@@ -1,37 +1,16 @@
 #include "devicelib/link_fixture.h"
 
-#include <fcntl.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <cstdio>
 #include <fstream>
 #include <thread>
 
 using namespace std::chrono_literals;
 
+namespace {
 int runProgram(std::vector<std::string> args, std::string& output) {
-    std::vector<char*> argv;
-    for (auto& a : args) argv.push_back(a.data());
-    argv.push_back(nullptr);
-    int out[2];
-    if (pipe2(out, O_CLOEXEC) != 0) return -1;
-    const pid_t child = fork();
-    if (child == 0) {
-        dup2(out[1], STDOUT_FILENO);
-        dup2(out[1], STDERR_FILENO);
-        execv(argv[0], argv.data());
-        _exit(127);
-    }
-    close(out[1]);
-    output.clear();
-    char buffer[512];
-    for (ssize_t n; (n = read(out[0], buffer, sizeof buffer)) > 0;) output.append(buffer, n);
-    close(out[0]);
-    int status = 0;
-    waitpid(child, &status, 0);
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return PedalProcess::runProgram(std::move(args), output);
 }
+}  // namespace
 
 TEST_F(LinkTest, ScanAnswersThePedalsPortsDuringTheCall) {
     EXPECT_EQ(host.scanIn(), std::vector<std::int32_t>{1});

@@ -115,9 +115,16 @@ void PedalProcess::stop() {
 bool PedalProcess::control(const std::vector<std::string>& words, std::string* output) const {
     std::vector<std::string> args{program(), "control", "--socket", socketPath_};
     args.insert(args.end(), words.begin(), words.end());
+    std::string text;
+    const int status = runProgram(std::move(args), text);
+    if (output) *output = text;
+    return status == 0;
+}
+
+int PedalProcess::runProgram(std::vector<std::string> args, std::string& output) {
     int out[2];
-    if (pipe2(out, O_CLOEXEC) != 0) return false;
-    auto argv = argvOf(args);
+    if (pipe2(out, O_CLOEXEC) != 0) return -1;
+    auto argv = argvOf(args);  // made before fork: the child only execs
     const pid_t child = fork();
     if (child == 0) {
         dup2(out[1], STDOUT_FILENO);
@@ -126,14 +133,13 @@ bool PedalProcess::control(const std::vector<std::string>& words, std::string* o
         _exit(127);
     }
     close(out[1]);
-    std::string text;
+    output.clear();
     char buffer[512];
-    for (ssize_t n; (n = read(out[0], buffer, sizeof buffer)) > 0;) text.append(buffer, n);
+    for (ssize_t n; (n = read(out[0], buffer, sizeof buffer)) > 0;) output.append(buffer, n);
     close(out[0]);
     int status = 0;
-    if (child < 0 || waitpid(child, &status, 0) != child) return false;
-    if (output) *output = text;
-    return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+    if (child < 0 || waitpid(child, &status, 0) != child) return -1;
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
 void PedalProcess::exportSocket() const { setenv("VELMORA_PEDAL_SOCKET", socketPath_.c_str(), 1); }

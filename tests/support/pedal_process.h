@@ -54,6 +54,9 @@ public:
 
     // build/velmora-pedal.
     static std::string program();
+    // Runs a program to its end; its exit status (-1 when it did not exit normally) and, in
+    // `output`, what it printed on both streams.
+    static int runProgram(std::vector<std::string> args, std::string& output);
 
 private:
     Options options_;
