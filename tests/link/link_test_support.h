@@ -31,12 +31,16 @@ public:
     void clear();
 };
 
-// Runs the event loop until `done` holds or `ms` have passed; returns `done()`.
+// Runs the event loop (deferred deletions included) until `done` holds or `ms` have passed; returns
+// `done()`.
 inline bool waitFor(const std::function<bool()>& done, int ms = 5000) {
     app();
     QDeadlineTimer deadline(ms);
-    while (!done() && !deadline.hasExpired())
+    while (!done() && !deadline.hasExpired()) {
         QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+        // Outside exec() deferred deletions wait for an explicit turn.
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
     return done();
 }
 
