@@ -12,11 +12,16 @@
 #include "model/records/global_data_struct.h"
 #include "model/records/rv_global_eq_model.h"
 #include "model/records/rv_model_preset.h"
+#include "model/rv_model_events.h"
 #include "model/rv_model_preset_control.h"
 #include "support/pedal_process.h"
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <nlohmann/json.hpp>
 
 #include <gtest/gtest.h>
 
@@ -129,6 +134,34 @@ TEST_F(PedalModel, EditsComeBackAsThePedalsAnswers) {
     ASSERT_TRUE(model().setPresetBPM(133));
     ASSERT_TRUE(waitFor([&] { return tempo; }));
     EXPECT_EQ(model().currentPreset->scene.presetBPM, 133);
+}
+
+TEST_F(PedalModel, AnExportedPresetImportsIntoAnotherSlot) {
+    ASSERT_EQ(load(), std::vector<bool>(7, true));
+    std::vector<std::uint8_t> exported;
+    QObject listener;
+    GlobalEventBus::instance().subscribe<RvPresetExportEvent>(
+        &listener, [&](const RvPresetExportEvent& e) { exported = e.data; });
+    ASSERT_TRUE(model().requestPresetExportWithIndex(0));
+    ASSERT_TRUE(waitFor([&] { return !exported.empty(); }));
+
+    // The file form: Base64 of the JSON list of the compressed bytes.
+    const auto compressed = RvDeviceManager::startCompressData(exported);
+    ASSERT_FALSE(compressed.empty());
+    QTemporaryDir dir;
+    QFile file(dir.filePath("p.prst"));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(QByteArray::fromStdString(nlohmann::ordered_json(compressed).dump()).toBase64());
+    file.close();
+
+    const auto current = model().currentPreset;
+    const QString name = (*model().presetList)[0].name;
+    ASSERT_TRUE(model().importPreset(file.fileName(), 20));
+    EXPECT_EQ((*model().presetList)[20].name, name);
+    EXPECT_EQ(model().currentPreset, current);
+    // The pedal took it: a fresh list shows the name in slot 20.
+    ASSERT_EQ(load(), std::vector<bool>(7, true));
+    EXPECT_EQ((*model().presetList)[20].name, name);
 }
 
 TEST_F(PedalModel, PullingThePedalCancelsWaitsAndDropsTheModel) {
