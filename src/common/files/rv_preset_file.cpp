@@ -1,0 +1,122 @@
+#include "common/files/rv_preset_file.h"
+
+#include "common/usb_tools/rv_device_manager.h"
+
+#include <QByteArray>
+#include <QFile>
+#include <QSaveFile>
+
+#include <nlohmann/json.hpp>
+
+namespace {
+
+// A valid text form is at most about 270 KB (50,000 compressed bytes); anything much larger
+// is not read, so a stray big file cannot tie up memory.
+constexpr qint64 kMaxTextFormSize = 1024 * 1024;
+constexpr qsizetype kByteFormHeader = 17;
+constexpr int kChecksumPresent = 256;
+
+std::optional<QByteArray> readSmallFile(const QString& path) {
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly) || file.size() > kMaxTextFormSize) return std::nullopt;
+    QByteArray bytes = file.readAll();
+    if (file.error() != QFileDevice::NoError) return std::nullopt;
+    return bytes;
+}
+
+std::optional<std::pair<RvModelPreset, RvPresetFile::Check>> parseFile(const QString& path) {
+    if (RvPresetFile::checkFilePathisOldPresetVersion(path) != -1)
+        return std::pair{RvModelPreset(), RvPresetFile::Check::ByteForm};
+    const auto bytes = RvPresetFile::readPresetFileTextForm(path);
+    if (!bytes) return std::nullopt;
+    auto preset = RvModelPreset::fromBytes(*bytes);
+    if (!preset) return std::nullopt;
+    // Parsed with the file's own dimensions; a file made for other dimensions is refused.
+    const auto check = preset->matchesProgramDimensions() ? RvPresetFile::Check::Ok
+                                                          : RvPresetFile::Check::WrongDimensions;
+    return std::pair{std::move(*preset), check};
+}
+
+}  // namespace
+
+QByteArray RvPresetFile::encodeTextForm(std::span<const std::uint8_t> compressed) {
+    const nlohmann::ordered_json list(std::vector<int>(compressed.begin(), compressed.end()));
+    const std::string json = list.dump();  // "[1,2,255]": no blanks
+    return QByteArray(json.data(), static_cast<qsizetype>(json.size())).toBase64();
+}
+
+std::optional<std::vector<std::uint8_t>> RvPresetFile::decodeTextForm(QByteArrayView text) {
+    // Editors may add a line end; the Base64 itself must be strict.
+    const auto decoded = QByteArray::fromBase64Encoding(
+        text.trimmed().toByteArray(),
+        QByteArray::Base64Encoding | QByteArray::AbortOnBase64DecodingErrors);
+    if (!decoded || decoded.decoded.isEmpty()) return std::nullopt;
+    const auto json = nlohmann::ordered_json::parse(decoded.decoded.begin(), decoded.decoded.end(),
+                                                    nullptr, false);
+    if (json.is_discarded() || !json.is_array() || json.empty()) return std::nullopt;
+    std::vector<std::uint8_t> bytes;
+    bytes.reserve(json.size());
+    for (const auto& value : json) {
+        if (!value.is_number_integer()) return std::nullopt;
+        const auto n = value.get<std::int64_t>();
+        if (n < 0 || n > 255) return std::nullopt;
+        bytes.push_back(static_cast<std::uint8_t>(n));
+    }
+    return bytes;
+}
+
+bool RvPresetFile::exportPresetToFilePath(const QString& file,
+                                          std::span<const std::uint8_t> preset) {
+    const auto compressed =
+        RvDeviceManager::startCompressData(std::vector<std::uint8_t>(preset.begin(), preset.end()));
+    if (compressed.empty()) return false;
+    QSaveFile out(file);
+    if (!out.open(QIODevice::WriteOnly)) return false;
+    const QByteArray text = encodeTextForm(compressed);
+    if (out.write(text) != text.size()) {
+        out.cancelWriting();
+        return false;
+    }
+    return out.commit();
+}
+
+std::optional<std::vector<std::uint8_t>> RvPresetFile::readPresetFileTextForm(const QString& path) {
+    const auto text = readSmallFile(path);
+    if (!text) return std::nullopt;
+    const auto compressed = decodeTextForm(*text);
+    if (!compressed) return std::nullopt;
+    auto bytes = RvDeviceManager::startDecompressData(*compressed);
+    if (bytes.empty()) return std::nullopt;
+    return bytes;
+}
+
+int RvPresetFile::checkFilePathisOldPresetVersion(const QString& path) {
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) return -1;
+    const QByteArray head = file.read(kByteFormHeader);
+    if (head.size() < kByteFormHeader || !head.startsWith("TSRP")) return -1;
+    const auto byte = [&head](int i) { return static_cast<std::uint8_t>(head[i]); };
+    if ((byte(13) | (byte(14) << 8)) == kChecksumPresent) {
+        unsigned sum = 0;
+        while (!file.atEnd()) {
+            const QByteArray chunk = file.read(64 * 1024);
+            if (chunk.isEmpty()) return -1;
+            for (const char c : chunk) sum += static_cast<std::uint8_t>(c);
+        }
+        const unsigned low = sum & 0xFF;
+        if (byte(15) != (low >> 4) || byte(16) != (low & 0x0F)) return -1;
+    }
+    return byte(8) == 1 ? 2 : 1;
+}
+
+RvPresetFile::Check RvPresetFile::checkFile(const QString& path) {
+    if (!QFile::exists(path)) return Check::Unreadable;
+    const auto parsed = parseFile(path);
+    return parsed ? parsed->second : Check::NotPresetFile;
+}
+
+std::optional<RvModelPreset> RvPresetFile::readPresetFile(const QString& path) {
+    auto parsed = parseFile(path);
+    if (!parsed || parsed->second != Check::Ok) return std::nullopt;
+    return std::move(parsed->first);
+}
