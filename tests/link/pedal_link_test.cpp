@@ -3,9 +3,12 @@
 
 #include "common/event_bus/connection_events.h"
 #include "common/event_bus/global_event_bus.h"
+#include "common/usb_tools/device_manager.h"
 #include "common/usb_tools/device_model_hooks.h"
 #include "common/usb_tools/rv_device_api.h"
 #include "link/link_test_support.h"
+#include "platform/message_port.h"
+#include "platform/velmora_api_table.h"
 #include "support/pedal_process.h"
 
 #include <QPointer>
@@ -113,6 +116,29 @@ TEST_F(PedalLink, RepliesAreDecodedThenAnnouncedAndSentWritesLeaveTheRecord) {
     ASSERT_FALSE(decoded.empty());
     EXPECT_EQ(decoded.front().address, kGlobalRecord);
     EXPECT_GT(decoded.front().size, 0u);
+}
+
+TEST_F(PedalLink, PostedProgressBecomesAProgressEvent) {
+    RvDevice* device = waitForDevice();
+    ASSERT_NE(device, nullptr);
+    std::vector<RvMessageProcessEvent> seen;
+    QObject context;
+    GlobalEventBus::instance().subscribe<RvMessageProcessEvent>(
+        &context, [&](const RvMessageProcessEvent& e) { seen.push_back(e); });
+    // As the library posts a firmware transfer's progress: [2, entry, handle, kind, cur, total, 0]
+    const std::int64_t list[] = {
+        2,
+        reinterpret_cast<std::int64_t>(&DeviceManager::onDataReceivedPrecess),
+        reinterpret_cast<std::int64_t>(device->deviceHandle()),
+        1,
+        10,
+        100,
+        0};
+    ASSERT_TRUE(velmoraHostApiTable()->postIntegers(device->receivePort().number(), list, 7));
+    ASSERT_TRUE(linktest::waitFor([&] { return !seen.empty(); }));
+    EXPECT_EQ(seen[0].kind, 1);
+    EXPECT_EQ(seen[0].current, 10);
+    EXPECT_EQ(seen[0].total, 100);
 }
 
 TEST_F(PedalLink, KilledPedalIsNoticedAndARestartedOneConnectsAgain) {
