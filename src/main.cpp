@@ -1,17 +1,29 @@
-#include "common/usb_tools/rv_device_manager.h"
+#include "app/app_settings.h"
+#include "app/my_app.h"
 
 #include <QApplication>
-#include <QWidget>
+#include <QLocale>
+#include <QSettings>
+
+#include <cstdio>
+#include <cstring>
 
 int main(int argc, char** argv) {
+    if (argc >= 2 && std::strcmp(argv[1], "multi_window") == 0) {
+        std::fprintf(stderr, "velmora: settings windows cannot be opened yet in this build\n");
+        return 2;
+    }
+
     QApplication app(argc, argv);
+    QCoreApplication::setOrganizationName(QStringLiteral("Velmora"));
+    QCoreApplication::setApplicationName(QStringLiteral("Velmora"));
 
-    // The device link runs from the start: the 20 ms library tick and the 1 s scan.
-    RvDeviceManager::instance().startScanTimer();
+    QSettings settings;
+    const app_settings::StartupSettings stored = app_settings::readStartupSettings(settings);
+    const QString locale =
+        app_settings::localeFor(stored.softwareLanguage, QLocale::system().name());
 
-    QWidget window;
-    window.setWindowTitle(QStringLiteral("Velmora"));
-    window.resize(1400, 740);
-    window.show();
+    MyApp myApp(locale);
+    myApp.showWindow(stored.windowSize, stored.firstInstallation);
     return app.exec();
 }

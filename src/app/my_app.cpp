@@ -1,0 +1,114 @@
+#include "app/my_app.h"
+
+#include "app/app_settings.h"
+#include "common/conversion/conversion_rules.h"
+#include "common/l10n/rv_translator.h"
+#include "model/catalogue/rv_catalogue_lookup.h"
+#include "model/install_device_model.h"
+#include "model/rv_model_dialogs.h"
+#include "pages/device_connection/device_connector_page.h"
+#include "widgets/common/dialog_helper.h"
+#include "widgets/common/navigator.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFontDatabase>
+#include <QGuiApplication>
+#include <QPalette>
+#include <QScreen>
+
+#include <algorithm>
+
+namespace {
+
+const QColor kBackground(0x05, 0x05, 0x05);
+const QColor kText(0xCC, 0xCC, 0xCC);
+const QColor kMenu(0x1D, 0x1E, 0x1F);
+const QColor kAccent(0xF4, 0xB7, 0x55);
+
+// Registers the fonts shipped beside the program under assets/fonts, if any.
+void loadBundledFonts() {
+    const QDir fonts(QCoreApplication::applicationDirPath() + QStringLiteral("/assets/fonts"));
+    for (const QString& name :
+         fonts.entryList({QStringLiteral("*.ttf"), QStringLiteral("*.otf")}, QDir::Files))
+        QFontDatabase::addApplicationFont(fonts.filePath(name));
+}
+
+}  // namespace
+
+QStringList MyApp::fontFamilies() {
+    return {QStringLiteral("Source"),
+            QStringLiteral("Source Sans 3"),
+            QStringLiteral("Source Han Sans SC"),
+            QStringLiteral("Noto Sans CJK SC"),
+            QStringLiteral("Noto Sans"),
+            QStringLiteral("DejaVu Sans")};
+}
+
+void MyApp::applyTheme() {
+    loadBundledFonts();
+    // The families form a chain: a missing "Source" falls back to the next one installed,
+    // and in the end to the system's default font.
+    QFont font = QApplication::font();
+    font.setFamilies(fontFamilies());
+    QApplication::setFont(font);
+
+    QPalette palette = QApplication::palette();
+    for (auto role : {QPalette::Window, QPalette::Base, QPalette::Button})
+        palette.setColor(role, kBackground);
+    for (auto role : {QPalette::WindowText, QPalette::Text, QPalette::ButtonText})
+        palette.setColor(role, kText);
+    palette.setColor(QPalette::Highlight, kAccent);
+    QApplication::setPalette(palette);
+
+    qApp->setStyleSheet(
+        QStringLiteral("QMainWindow { background-color: #050505; }"
+                       "QMenu { background-color: #1D1E1F; color: #CCCCCC; }"
+                       "QLineEdit, QTextEdit, QPlainTextEdit { color: #CCCCCC; "
+                       "selection-background-color: #F4B755; }"));
+}
+
+MyApp::MyApp(const QString& locale) {
+    RvTranslator::instance().setLocale(locale);
+    setConversionTranslator([](const QString& text) { return rvTr(text); });
+    installDeviceModel();
+    installCatalogueLookup();
+    applyTheme();
+
+    window_.setWindowTitle(QStringLiteral("Velmora"));
+    window_.setMinimumSize(app_settings::minimumWidth, app_settings::minimumHeight);
+    Navigator::setNavigatorKey(&window_);
+    RvModelDialogs::showLoading() = [](const QString& text) {
+        DialogHelper::showLoading(Navigator::navigatorContext(), text);
+    };
+    RvModelDialogs::dismiss() = [] { DialogHelper::dismiss(Navigator::navigatorContext()); };
+
+    homePage_ = new DeviceConnectorPage(&window_);
+    window_.setCentralWidget(homePage_);
+}
+
+MyApp::~MyApp() {
+    RvModelDialogs::showLoading() = {};
+    RvModelDialogs::dismiss() = {};
+}
+
+void MyApp::showWindow(QSize storedSize, bool firstRun) {
+    QSize size = storedSize;
+    QRect available;
+    if (QScreen* screen = QGuiApplication::primaryScreen()) available = screen->availableGeometry();
+    if (available.isValid()) {
+        // Never larger than the screen, never smaller than the minimum.
+        size = size.boundedTo(available.size())
+                   .expandedTo(QSize(app_settings::minimumWidth, app_settings::minimumHeight));
+    }
+    window_.resize(size);
+    if (available.isValid()) {
+        QRect frame(QPoint(0, 0), size);
+        frame.moveCenter(available.center());
+        window_.move(frame.topLeft());
+    }
+    window_.show();
+    window_.raise();
+    window_.activateWindow();
+    if (firstRun) window_.setFixedSize(size);
+}

@@ -1,0 +1,32 @@
+#pragma once
+
+#include <QMainWindow>
+#include <QSize>
+#include <QString>
+
+class DeviceConnectorPage;
+
+// The main window's application: the dark theme, the text tables in the run's language, the
+// window titled "Velmora" with the connection page as its home page, and the navigator through
+// which dialogs and toasts without a context of their own are shown.
+class MyApp {
+public:
+    explicit MyApp(const QString& locale);
+    ~MyApp();
+
+    // Sets the stored size (kept within the screen), centres the window, shows and focuses it;
+    // on a first run the window keeps that size until the tips picture is confirmed.
+    void showWindow(QSize storedSize, bool firstRun);
+
+    QMainWindow& window() { return window_; }
+    DeviceConnectorPage& homePage() { return *homePage_; }
+
+    // The text style's family, with the fallbacks used when "Source" is not installed.
+    static QStringList fontFamilies();
+
+private:
+    static void applyTheme();
+
+    QMainWindow window_;
+    DeviceConnectorPage* homePage_ = nullptr;
+};

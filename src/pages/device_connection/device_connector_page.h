@@ -1,0 +1,81 @@
+#pragma once
+
+#include "common/event_bus/connection_events.h"
+#include "platform/observable.h"
+
+#include <QPointer>
+#include <QString>
+#include <QWidget>
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+
+class QTimer;
+class ConnectionStatusController;
+
+// The main window's home page. It owns the connection state, starts the device scan, shows
+// the page of the state (no device, firmware mode, main layout), probes a newly connected
+// pedal for firmware mode, loads what the pedal holds under a progress dialog, stores the
+// window size after a resize and closes the window in order.
+class DeviceConnectorPage : public QWidget {
+    Q_OBJECT
+public:
+    // `window` is the top window whose resizes and close requests the page handles.
+    explicit DeviceConnectorPage(QWidget* window);
+    ~DeviceConnectorPage() override;
+
+    ConnectionStatusController& statusController() const { return *statusController_; }
+    bool isFirstRun() const { return isFirstRun_; }
+    const Observable<double>& loadProgress() const { return loadProgress_; }
+    const Observable<QString>& loadText() const { return loadText_; }
+    QWidget* currentPage() const { return currentPage_; }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    void onDeviceStateChanged(ConnectionStatus status);
+    void onNotice(std::int64_t code);
+    void probeTick();
+    void stopProbe();
+
+    // The load sequence: one chain of awaited requests; a new connection state or a probe
+    // answer starts a new generation, which ends the chain at its next step.
+    void runLoadSequence();
+    void runLoadStep(std::size_t step, std::uint64_t generation);
+    void finishLoadWhenCatalogueParsed(std::uint64_t generation);
+    void completeLoad();
+    void cancelLoad();
+
+    void showPageFor(ConnectionStatus status);
+    void showTips();
+    void confirmTips();
+    void layoutTips();
+
+    void windowResized();
+    void storeWindowSize();
+    void closeRequested();
+
+    QWidget* window_;
+    ConnectionStatusController* statusController_;
+    bool isFirstRun_ = false;
+    Observable<double> firmwareProgress_{0.0};
+    double firmwareDialogProgress_ = 0;
+    QString firmwareDialogText_;
+    Observable<double> loadProgress_{0.0};
+    Observable<QString> loadText_;
+    std::unique_ptr<QTimer> probeTimer_;
+    int probeCount_ = 0;
+    std::optional<QString> pendingFirmwarePath_;
+    std::unique_ptr<QTimer> resizeTimer_;
+
+    std::uint64_t loadGeneration_ = 0;
+    bool loadRunning_ = false;
+    bool waitingForCatalogue_ = false;
+    bool closing_ = false;
+    bool allowClose_ = false;
+    QPointer<QWidget> currentPage_;
+    QPointer<QWidget> tips_;
+};
