@@ -60,7 +60,8 @@ int main() {
         _exit(127);
     }
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(15);
-    while (!fileContains(log, "pointer.address.toRadixString(16):")) {
+    // Measure the ticks alone: wait until the load sequence has ended and the page settled.
+    while (!fileContains(log, "ConnectionStatus.connected")) {
         if (std::chrono::steady_clock::now() > deadline || waitpid(pid, nullptr, WNOHANG) == pid) {
             std::cout << "idle CPU: the editor did not connect to the pedal\n";
             kill(pid, SIGKILL);
@@ -70,6 +71,7 @@ int main() {
         std::this_thread::sleep_for(std::chrono::milliseconds(50));
     }
 
+    std::this_thread::sleep_for(std::chrono::seconds(1));
     const long before = cpuTicks(pid);
     const auto start = std::chrono::steady_clock::now();
     std::this_thread::sleep_for(std::chrono::seconds(kSeconds));
