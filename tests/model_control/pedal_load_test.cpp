@@ -1,14 +1,17 @@
 // The device model against the real device library and a virtual pedal process: the load
-// sequence fills every record, edits come back as the pedal's answers, and pulling the pedal
-// cancels what was waiting and drops the model.
+// sequence fills every record, edits of every kind come back as the pedal's answers, and
+// pulling the pedal cancels what was waiting and drops the model.
 
 #include "common/common/page_controllers.h"
 #include "common/event_bus/connection_events.h"
 #include "common/event_bus/global_event_bus.h"
 #include "common/usb_tools/rv_device_manager.h"
+#include "model/catalogue/rv_algorithm_model.h"
 #include "model/catalogue/rv_catalogue_lookup.h"
 #include "model/catalogue/rv_model_manager_center.h"
+#include "model/catalogue/rv_module_category.h"
 #include "model/install_device_model.h"
+#include "model/records/catalogue_lookup.h"
 #include "model/records/global_data_struct.h"
 #include "model/records/rv_global_eq_model.h"
 #include "model/records/rv_model_preset.h"
@@ -20,6 +23,9 @@
 #include <QDeadlineTimer>
 #include <QFile>
 #include <QTemporaryDir>
+
+#include <algorithm>
+#include <optional>
 
 #include <nlohmann/json.hpp>
 
@@ -181,4 +187,204 @@ TEST_F(PedalModel, PullingThePedalCancelsWaitsAndDropsTheModel) {
         waitFor([] { return RvDeviceManager::instance().getCurrentDevice() != nullptr; }, 8000));
     EXPECT_EQ(load(), std::vector<bool>(7, true));
     EXPECT_EQ(completions, 0);
+}
+
+namespace {
+
+RvModelPreset& preset() {
+    return *model().currentPreset;
+}
+
+// The first occupied chain position and the slot it holds.
+int firstPosition() {
+    const auto& sequence = preset().slot.effectSlotSequence;
+    for (std::size_t i = 0; i < sequence.size(); ++i)
+        if (sequence[i] >= 0) return static_cast<int>(i);
+    return -1;
+}
+int firstSlot() {
+    return preset().slot.effectSlotSequence[firstPosition()];
+}
+int moduleOf(int slot) {
+    return preset().slot.effectSlotModule[slot];
+}
+int algorithmOf(int slot) {
+    return preset().slot.effectSlotAlgro[slot];
+}
+CatalogueKnobInfo firstKnob() {
+    const int slot = firstSlot();
+    return catalogueLookup()->algorithmKnobs(moduleOf(slot), algorithmOf(slot))->at(0);
+}
+int occupiedPositions() {
+    const auto& sequence = preset().slot.effectSlotSequence;
+    return static_cast<int>(
+        std::count_if(sequence.begin(), sequence.end(), [](int s) { return s >= 0; }));
+}
+double other(double current, double a, double b) {
+    return current == a ? b : a;
+}
+
+// One change: the request (false when nothing was sent), the notice its answer fires, and a
+// check on the record the answer was decoded into. The request prepares what the check needs.
+struct ChangeRow {
+    const char* kind;
+    std::int64_t notice;
+    std::function<bool()> request;
+    std::function<void()> check;
+};
+
+}  // namespace
+
+TEST_F(PedalModel, EachKindOfChangeComesBackDecoded) {
+    ASSERT_EQ(load(), std::vector<bool>(7, true));
+    ASSERT_GE(firstPosition(), 0);
+    RvModelPresetControl::selectedChainPosition() = [] { return firstPosition(); };
+
+    double expected = 0;
+    int expectedInt = 0;
+    int occupied = 0;
+    const std::vector<ChangeRow> rows = {
+        {"preset rename", 0x01010001, [] { return model().presetRename(5, "Row Name"); },
+         [] { EXPECT_EQ((*model().presetList)[5].name, "Row Name"); }},
+        {"style", 0x01010004, [] { return model().editPresetStyle(5, "Funk"); },
+         [] { EXPECT_EQ((*model().presetList)[5].style, "Funk"); }},
+        {"volume", 0x01050003,
+         [&] {
+             return model().setPresetVol(expectedInt =
+                                             other(preset().scene.presetVol.value_or(0), 40, 60));
+         },
+         [&] { EXPECT_EQ(preset().scene.presetVol, expectedInt); }},
+        {"tempo", 0x01050004,
+         [&] {
+             return model().setPresetBPM(expectedInt =
+                                             other(preset().scene.presetBPM.value_or(0), 90, 150));
+         },
+         [&] { EXPECT_EQ(preset().scene.presetBPM, expectedInt); }},
+        {"parameter value", 0x01050001,
+         [&] {
+             const auto knob = firstKnob();
+             const double now =
+                 preset().scene.params[firstSlot() * preset().dims().paramCount + knob.id];
+             expected = other(now, knob.max, knob.min);
+             return model().algKnobChangeValue(knob.id, expected);
+         },
+         [&] {
+             EXPECT_NEAR(
+                 preset().scene.params[firstSlot() * preset().dims().paramCount + firstKnob().id],
+                 expected, 1e-3);
+         }},
+        {"module switch", 0x01050002,
+         [&] {
+             expectedInt = preset().slot.effectSlotState[firstSlot()] == 1 ? 0 : 1;
+             return model().effectSwitch(firstPosition(), expectedInt == 1);
+         },
+         [&] { EXPECT_EQ(preset().slot.effectSlotState[firstSlot()], expectedInt); }},
+        {"quick-knob module", 0x01020001,
+         [&] {
+             expectedInt = other(preset().qKnob.quickAccessKnobTargetObject[0], firstSlot(),
+                                 preset().dims().slotCount);
+             return model().setKnobModule(0, expectedInt);
+         },
+         [&] { EXPECT_EQ(preset().qKnob.quickAccessKnobTargetObject[0], expectedInt); }},
+        {"footswitch function", 0x01030001,
+         [&] {
+             expectedInt = other(preset().fs.stompFSClick[0], 3, 4);
+             return model().setFSSettings(0x01030001, 0, expectedInt);
+         },
+         [&] { EXPECT_EQ(preset().fs.stompFSClick[0], expectedInt); }},
+        {"expression target", 0x01070002,
+         [&] { return model().setExpTarget(0, 0, firstSlot(), firstKnob().id); },
+         [&] {
+             EXPECT_EQ(preset().exp.expTargetAlgorObjectList[0], firstSlot());
+             EXPECT_EQ(preset().exp.expTargetAlgorEffectNum[0], firstKnob().id);
+             EXPECT_NEAR(preset().exp.expTargetAlgorMin[0], firstKnob().min, 1e-3);
+             EXPECT_NEAR(preset().exp.expTargetAlgorMax[0], firstKnob().max, 1e-3);
+         }},
+        {"expression min", 0x01070003,
+         [&] {
+             const auto knob = firstKnob();
+             expected = knob.min + (knob.max - knob.min) / 4;
+             return model().setExpMinValue(0, 0, expected);
+         },
+         [&] { EXPECT_NEAR(preset().exp.expTargetAlgorMin[0], expected, 1e-3); }},
+        {"expression max", 0x01070004,
+         [&] {
+             const auto knob = firstKnob();
+             expected = knob.min + (knob.max - knob.min) * 3 / 4;
+             return model().setExpMaxValue(0, 0, expected);
+         },
+         [&] { EXPECT_NEAR(preset().exp.expTargetAlgorMax[0], expected, 1e-3); }},
+        {"CTRL switch", 0x01080001,
+         [&] {
+             expectedInt = preset().ctrl.ctrlTargetSlot[firstSlot()] == 1 ? 0 : 1;
+             return model().setCtrlOnOff(0, firstSlot(), expectedInt);
+         },
+         [&] { EXPECT_EQ(preset().ctrl.ctrlTargetSlot[firstSlot()], expectedInt); }},
+        {"chain change: add a module", 0x01040001,
+         [&] {
+             occupied = occupiedPositions();
+             const auto& sequence = preset().slot.effectSlotSequence;
+             const int empty = static_cast<int>(std::find(sequence.begin(), sequence.end(), -1) -
+                                                sequence.begin());
+             const int slot = firstSlot();
+             return model().changeEffectChain(-1, empty, moduleOf(slot), algorithmOf(slot));
+         },
+         [&] { EXPECT_EQ(occupiedPositions(), occupied + 1); }},
+        {"model change", 0x01040002,
+         [&] {
+             const int slot = firstSlot();
+             const auto category =
+                 RvModelManagerCenter::sharedInstance().categoryWithIndex(moduleOf(slot));
+             if (!category) return false;
+             expectedInt = -1;
+             for (const auto& algorithm : category->algorithms)
+                 if (algorithm->fxid != algorithmOf(slot)) expectedInt = algorithm->fxid;
+             return expectedInt >= 0 && model().changeAlgro(slot, moduleOf(slot), expectedInt);
+         },
+         [&] { EXPECT_EQ(algorithmOf(firstSlot()), expectedInt); }},
+        {"global setting", 0x0300,
+         [&] {
+             expectedInt =
+                 other(GlobalDataStruct::sharedInstance()->globalDataDevice.masterVol, 30, 70);
+             return GlobalDataStruct::setGlobalValueFromSoftware(0, 2, expectedInt);
+         },
+         [&] {
+             EXPECT_EQ(GlobalDataStruct::sharedInstance()->globalDataDevice.masterVol, expectedInt);
+         }},
+        {"equaliser value", 0x16000002,
+         [&] {
+             auto eq = RvGlobalEQModel::sharedInstance();
+             expected = other(eq->eqValue(0).value_or(0), 3, -3);
+             eq->setEQValue(0, expected, true);
+             return true;
+         },
+         [&] {
+             EXPECT_NEAR(RvGlobalEQModel::sharedInstance()->eqValue(0).value_or(1e9), expected,
+                         1e-3);
+         }},
+        {"user IR rename", 0x14000000, [] { return model().renameUserIr(2, "Room IR"); },
+         [] {
+             ASSERT_GT(RvModelManagerCenter::sharedInstance().userIRs().size(), 2);
+             EXPECT_EQ(RvModelManagerCenter::sharedInstance().userIRs()[2].name, "Room IR");
+         }},
+        {"save preset", 0x05000001,
+         [] { return model().savePreset(model().currentIndex, "Saved Row"); },
+         [] {
+             // The pedal stored it: a fresh list shows the name.
+             std::optional<bool> listed;
+             model().startLoadPresetList([&](bool ok) { listed = ok; });
+             ASSERT_TRUE(waitFor([&] { return listed.has_value(); }));
+             EXPECT_TRUE(*listed);
+             EXPECT_EQ((*model().presetList)[model().currentIndex].name, "Saved Row");
+         }},
+    };
+    for (const ChangeRow& row : rows) {
+        SCOPED_TRACE(row.kind);
+        bool answered = false;
+        model().waitForResult(row.notice, [&](bool ok) { answered = ok; });
+        ASSERT_TRUE(row.request());
+        ASSERT_TRUE(waitFor([&] { return answered; })) << pedal->log();
+        row.check();
+    }
+    RvModelPresetControl::selectedChainPosition() = {};
 }
