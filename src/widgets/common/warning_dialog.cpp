@@ -28,8 +28,8 @@ QPushButton* dialogButton(const QString& objectName, const char* textColor, QWid
 
 }  // namespace
 
-WarningDialog::WarningDialog(QWidget* window, Spec spec)
-    : OverlayRoute(window), spec_(std::move(spec)) {
+WarningDialog::WarningDialog(QWidget* window, Content content)
+    : OverlayRoute(window), content_(std::move(content)) {
     setObjectName(QStringLiteral("warningDialog"));
     card_ = new QWidget(this);
     card_->setObjectName(QStringLiteral("card"));
@@ -41,14 +41,14 @@ WarningDialog::WarningDialog(QWidget* window, Spec spec)
     titleBar->setObjectName(QStringLiteral("titleBar"));
     titleBar->setAttribute(Qt::WA_StyledBackground);
     titleBar->setStyleSheet(QStringLiteral("#titleBar { background: #2B2C2E; }"));
-    auto* title = new QLabel(spec_.title, titleBar);
+    auto* title = new QLabel(content_.title, titleBar);
     title->setObjectName(QStringLiteral("title"));
     title->setStyleSheet(QStringLiteral(
         "background: transparent; color: white; font-size: 16px; font-weight: bold;"));
     auto* close = new CloseCrossButton(
         24, QColor(0xCC, 0xCC, 0xCC),
         assetPixmap(QStringLiteral("assets/image/common/btn_close.png")), titleBar);
-    connect(close, &QAbstractButton::clicked, this, [this] { closeBy(spec_.onClose); });
+    connect(close, &QAbstractButton::clicked, this, [this] { closeBy(content_.onClose); });
     auto* titleRow = new QHBoxLayout(titleBar);
     titleRow->setContentsMargins(16, 8, 10, 8);
     titleRow->addWidget(title, 1);
@@ -69,7 +69,7 @@ WarningDialog::WarningDialog(QWidget* window, Spec spec)
                            " font-size: 18px; border: 2px solid #F4B755;"
                            " border-radius: 15px;"));
     }
-    auto* message = new QLabel(spec_.message, card_);
+    auto* message = new QLabel(content_.message, card_);
     message->setObjectName(QStringLiteral("message"));
     message->setWordWrap(true);
     message->setStyleSheet(QStringLiteral("background: transparent; color: white; font-size: %1px;")
@@ -82,13 +82,13 @@ WarningDialog::WarningDialog(QWidget* window, Spec spec)
     auto* buttons = new QHBoxLayout;
     buttons->setSpacing(10);
     buttons->addStretch(1);
-    if (spec_.onCancel) {
+    if (content_.onCancel) {
         cancel_ = dialogButton(QStringLiteral("cancel"), "#9E9E9E", card_);
-        connect(cancel_, &QPushButton::clicked, this, [this] { closeBy(spec_.onCancel); });
+        connect(cancel_, &QPushButton::clicked, this, [this] { closeBy(content_.onCancel); });
         buttons->addWidget(cancel_);
     }
     confirm_ = dialogButton(QStringLiteral("confirm"), "#F4B755", card_);
-    connect(confirm_, &QPushButton::clicked, this, [this] { closeBy(spec_.onConfirm); });
+    connect(confirm_, &QPushButton::clicked, this, [this] { closeBy(content_.onConfirm); });
     buttons->addWidget(confirm_);
 
     auto* inner = new QVBoxLayout;
@@ -109,7 +109,7 @@ WarningDialog::WarningDialog(QWidget* window, Spec spec)
 
 void WarningDialog::retranslate() {
     if (cancel_) cancel_->setText(rvTr(QStringLiteral("Cancel")));
-    confirm_->setText(spec_.confirmTitle ? *spec_.confirmTitle : rvTr(QStringLiteral("Continue")));
+    confirm_->setText(content_.confirmTitle ? *content_.confirmTitle : rvTr(QStringLiteral("Continue")));
 }
 
 void WarningDialog::closeBy(const std::function<void()>& action) {

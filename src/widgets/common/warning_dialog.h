@@ -18,7 +18,7 @@ class QPushButton;
 class WarningDialog : public OverlayRoute {
     Q_OBJECT
 public:
-    struct Spec {
+    struct Content {
         QString title;
         QString message;
         std::function<void()> onConfirm;
@@ -27,17 +27,17 @@ public:
         std::function<void()> onClose;        // run after the close picture closed the dialog
     };
 
-    WarningDialog(QWidget* window, Spec spec);
+    WarningDialog(QWidget* window, Content content);
 
 protected:
     QWidget* content() const override { return card_; }
-    void backRequested() override { closeBy(spec_.onClose); }
+    void backRequested() override { closeBy(content_.onClose); }
     void retranslate() override;
 
 private:
     void closeBy(const std::function<void()>& action);
 
-    Spec spec_;
+    Content content_;
     QWidget* card_;
     QPushButton* cancel_ = nullptr;
     QPushButton* confirm_;
