@@ -9,6 +9,7 @@
 
 #include <algorithm>
 
+#include "widgets/common/dialog_parts.h"
 #include "widgets/common/shared_text_size.h"
 
 ProgressBarStrip::ProgressBarStrip(QWidget* parent) : QWidget(parent) {
@@ -39,21 +40,9 @@ LinearProgressDialog::LinearProgressDialog(QWidget* window, Observable<double>& 
     card_->setAttribute(Qt::WA_StyledBackground);
     card_->setStyleSheet(QStringLiteral("#card { background: #181818; border-radius: 4px; }"));
 
-    auto* titleLabel = new QLabel(title, card_);
-    titleLabel->setObjectName(QStringLiteral("title"));
-    titleLabel->setWordWrap(true);
-    titleLabel->setStyleSheet(
-        QStringLiteral("background: transparent; color: #CCCCCC; font-size: %1px;")
-            .arg(SharedTextSize::of(16)));
-    auto* divider = new QFrame(card_);
-    divider->setFixedHeight(1);
-    divider->setStyleSheet(QStringLiteral("background: #666666; border: none;"));
-    message_ = new QLabel(card_);
-    message_->setObjectName(QStringLiteral("message"));
-    message_->setWordWrap(true);
-    message_->setStyleSheet(
-        QStringLiteral("background: transparent; color: #CCCCCC; font-size: %1px;")
-            .arg(SharedTextSize::of(14)));
+    auto* titleLabel = dialog_parts::textLabel(title, "title", "#CCCCCC", 16, card_);
+    auto* divider = dialog_parts::divider(card_);
+    message_ = dialog_parts::textLabel(QString(), "message", "#CCCCCC", 14, card_);
     bar_ = new ProgressBarStrip(card_);
 
     auto* column = new QVBoxLayout(card_);

@@ -10,6 +10,7 @@
 
 #include "common/l10n/rv_translator.h"
 #include "widgets/common/close_cross_button.h"
+#include "widgets/common/dialog_parts.h"
 #include "widgets/common/shared_text_size.h"
 
 PromptDialog::PromptDialog(QWidget* window, const QString& message, const QString& title,
@@ -23,12 +24,7 @@ PromptDialog::PromptDialog(QWidget* window, const QString& message, const QStrin
     card_->setStyleSheet(QStringLiteral(
         "#card { background: #181818; border: 1px solid #1D1E1F; border-radius: 4px; }"));
 
-    auto* titleLabel = new QLabel(title, card_);
-    titleLabel->setObjectName(QStringLiteral("title"));
-    titleLabel->setWordWrap(true);
-    titleLabel->setStyleSheet(
-        QStringLiteral("background: transparent; color: #CCCCCC; font-size: %1px;")
-            .arg(SharedTextSize::of(16)));
+    auto* titleLabel = dialog_parts::textLabel(title, "title", "#CCCCCC", 16, card_);
     // At most three lines of title.
     titleLabel->setMaximumHeight(QFontMetrics(titleLabel->font()).lineSpacing() * 3 + 2);
     auto* cross = new CloseCrossButton(20, QColor(0xCC, 0xCC, 0xCC), QPixmap(), card_);
@@ -37,16 +33,9 @@ PromptDialog::PromptDialog(QWidget* window, const QString& message, const QStrin
     titleRow->addWidget(titleLabel, 1);
     titleRow->addWidget(cross, 0, Qt::AlignTop);
 
-    auto* divider = new QFrame(card_);
-    divider->setFixedHeight(1);
-    divider->setStyleSheet(QStringLiteral("background: #666666; border: none;"));
+    auto* divider = dialog_parts::divider(card_);
 
-    auto* messageLabel = new QLabel(message, card_);
-    messageLabel->setObjectName(QStringLiteral("message"));
-    messageLabel->setWordWrap(true);
-    messageLabel->setStyleSheet(
-        QStringLiteral("background: transparent; color: #CECECE; font-size: %1px;")
-            .arg(SharedTextSize::of(14)));
+    auto* messageLabel = dialog_parts::textLabel(message, "message", "#CECECE", 14, card_);
 
     ok_ = new QPushButton(card_);
     ok_->setObjectName(QStringLiteral("ok"));
