@@ -24,9 +24,10 @@ public:
     // The text style's family, with the fallbacks used when "Source" is not installed.
     static QStringList fontFamilies();
 
-private:
+    // The run's fonts, palette and style sheet; the settings windows take the same theme.
     static void applyTheme();
 
+private:
     QMainWindow window_;
     DeviceConnectorPage* homePage_ = nullptr;
 };
