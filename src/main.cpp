@@ -1,18 +1,16 @@
 #include "app/app_settings.h"
 #include "app/my_app.h"
+#include "multi_window/settings_window_run.h"
 
 #include <QApplication>
 #include <QLocale>
 #include <QSettings>
 
-#include <cstdio>
 #include <cstring>
 
 int main(int argc, char** argv) {
-    if (argc >= 2 && std::strcmp(argv[1], "multi_window") == 0) {
-        std::fprintf(stderr, "velmora: settings windows cannot be opened yet in this build\n");
-        return 2;
-    }
+    if (argc >= 2 && std::strcmp(argv[1], "multi_window") == 0)
+        return runSettingsWindow(argc, argv);
 
     QApplication app(argc, argv);
     QCoreApplication::setOrganizationName(QStringLiteral("Velmora"));

@@ -1,0 +1,203 @@
+#include "multi_window/rv_global_setting_window.h"
+
+#include "app/my_app.h"
+#include "common/l10n/rv_translator.h"
+#include "common/usb_tools/rv_device_manager.h"
+#include "model/catalogue/rv_model_manager_center.h"
+#include "model/records/global_data_struct.h"
+#include "model/records/rv_global_eq_model.h"
+#include "model/records/rv_model_preset.h"
+#include "model/rv_model_preset_control.h"
+#include "multi_window/device_handle_text.h"
+#include "widgets/common/navigator.h"
+
+#include <QDebug>
+#include <QEvent>
+#include <QLabel>
+#include <QVBoxLayout>
+
+namespace {
+
+using Json = nlohmann::ordered_json;
+
+std::optional<Json> parse(const QString& text) {
+    Json value = Json::parse(text.toStdString(), nullptr, false);
+    if (value.is_discarded()) return std::nullopt;
+    return value;
+}
+
+}  // namespace
+
+RvGlobalSettingWindow::RvGlobalSettingWindow(WindowKey windowKey, QString title, QWidget* parent)
+    : QWidget(parent),
+      windowKey(windowKey),
+      title(std::move(title)),
+      state_(std::make_unique<RvGlobalSettingWindowState>(*this)) {
+    setObjectName(QStringLiteral("RvGlobalSettingWindow"));
+    setAttribute(Qt::WA_StyledBackground);
+    setStyleSheet(
+        QStringLiteral("#RvGlobalSettingWindow { background-color: #050505; }"
+                       "#RvGlobalSettingBody { background-color: #080808; }"));
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+
+    titleLabel_ = new QLabel(this);
+    QFont font;
+    font.setFamilies(MyApp::fontFamilies());
+    font.setPixelSize(16);
+    font.setBold(true);
+    titleLabel_->setFont(font);
+    titleLabel_->setStyleSheet(QStringLiteral("color: #FFFFFF;"));
+    titleLabel_->setAlignment(Qt::AlignCenter);
+    titleLabel_->setContentsMargins(0, 10, 0, 10);
+    layout->addWidget(titleLabel_);
+
+    auto* surface = new QWidget(this);
+    surface->setObjectName(QStringLiteral("RvGlobalSettingBody"));
+    surface->setAttribute(Qt::WA_StyledBackground);
+    bodyLayout_ = new QVBoxLayout(surface);
+    bodyLayout_->setContentsMargins(10, 10, 10, 10);
+    layout->addWidget(surface, 1);
+    retranslate();
+}
+
+RvGlobalSettingWindow::~RvGlobalSettingWindow() = default;
+
+void RvGlobalSettingWindow::initState() {
+    if (body_) return;
+    body_ = state_->_createBody(windowKey);
+    if (body_) bodyLayout_->addWidget(body_, 1);
+}
+
+bool RvGlobalSettingWindow::takeRecord(const Json& data) {
+    const QString text =
+        data.is_string() ? QString::fromStdString(data.get<std::string>()) : QString();
+    switch (windowKey) {
+        case WindowKey::globalSettings:
+            if (auto record = data.is_object() ? GlobalDataStruct::fromJson(data) : std::nullopt) {
+                globalData = std::make_shared<GlobalDataStruct>(std::move(*record));
+                return true;
+            }
+            return false;
+        case WindowKey::globalEQ:
+            if (auto record = RvGlobalEQModel::fromJson(text)) {
+                globalEQModel = std::make_shared<RvGlobalEQModel>(std::move(*record));
+                return true;
+            }
+            return false;
+        case WindowKey::patchSettings:
+            if (auto record = RvModelPreset::fromJson(text)) {
+                preset = std::make_shared<RvModelPreset>(std::move(*record));
+                return true;
+            }
+            return false;
+        default:
+            return true;
+    }
+}
+
+QString RvGlobalSettingWindow::shownTitle() const {
+    return titleLabel_->text();
+}
+
+void RvGlobalSettingWindow::changeEvent(QEvent* event) {
+    if (event->type() == QEvent::LanguageChange) retranslate();
+    QWidget::changeEvent(event);
+}
+
+void RvGlobalSettingWindow::retranslate() {
+    titleLabel_->setText(rvTr(title));
+}
+
+RvGlobalSettingWindowState::RvGlobalSettingWindowState(RvGlobalSettingWindow& window)
+    : window_(window) {}
+
+QWidget* RvGlobalSettingWindowState::_createBody(WindowKey kind) {
+    // Each kind's page plugs in here; until it exists the window shows an empty surface.
+    if (kind == WindowKey::patchSettings && window_.preset)
+        RvModelPresetControl::sharedInstance().currentPreset = window_.preset;
+    auto* body = new QWidget(&window_);
+    body->setObjectName(QStringLiteral("emptyBody"));
+    return body;
+}
+
+void RvGlobalSettingWindowState::handleMethodCallback(const QString& method,
+                                                      const std::optional<QString>& argument) {
+    const QString text = argument.value_or(QString());
+    if (method == QLatin1String("updateLocale")) {
+        updateLocale(text);
+    } else if (method == QLatin1String("sendDeviceObject")) {
+        sendDeviceObject(text);
+    } else if (method == QLatin1String("refreshUI") || method == QLatin1String("init_data")) {
+        refreshUI(text);
+    } else if (method == QLatin1String("overrideIRName")) {
+        overrideIRName(text);
+    }
+}
+
+void RvGlobalSettingWindowState::updateLocale(const QString& code) {
+    // The tables are "en_US" and "zh_CN"; any other language shows the English fallback.
+    QString locale = code;
+    if (code == QLatin1String("en")) locale = RvLocalizations::englishLocale;
+    if (code == QLatin1String("zh")) locale = RvLocalizations::chineseLocale;
+    RvTranslator::instance().setLocale(locale);
+}
+
+void RvGlobalSettingWindowState::sendDeviceObject(const QString& text) {
+    qDebug().noquote() << QStringLiteral("decodedUser:") + text;
+    const std::optional<void*> handle = parseDeviceHandleText(text);
+    if (!handle) {
+        qDebug().noquote() << QStringLiteral("device handle refused: ") + text;
+        return;
+    }
+    // The manager's creation starts the library's 20 ms tick in this run. The device is never
+    // connected here: it only sends, and the pedal answers the main window.
+    device = RvDeviceManager::instance().adoptDeviceHandle(*handle);
+}
+
+void RvGlobalSettingWindowState::refreshUI(const QString& text) {
+    const WindowKey kind = window_.windowKey;
+    if (kind != WindowKey::globalSettings && kind != WindowKey::globalEQ &&
+        kind != WindowKey::patchSettings)
+        return;
+    const std::optional<Json> data = parse(text);
+    if (!data || !window_.takeRecord(*data)) {
+        // The window keeps showing the record it had.
+        qDebug().noquote() << "refreshUI: the record could not be read, kept the old one";
+        return;
+    }
+    if (kind == WindowKey::patchSettings)
+        RvModelPresetControl::sharedInstance().currentPreset = window_.preset;
+    emit window_.dataChanged();
+}
+
+void RvGlobalSettingWindowState::overrideIRName(const QString& text) {
+    const std::optional<Json> list = parse(text);
+    if (!list || !list->is_array()) {
+        qDebug().noquote() << "overrideIRName: not a list of names";
+        return;
+    }
+    QStringList names;
+    for (const Json& name : *list)
+        if (name.is_string()) names << QString::fromStdString(name.get<std::string>());
+    qDebug() << names;
+    RvModelManagerCenter& catalogue = RvModelManagerCenter::sharedInstance();
+    QPointer<RvGlobalSettingWindow> window(&window_);
+    connect(
+        &catalogue, &RvModelManagerCenter::catalogueChanged, this,
+        [names, window] {
+            RvModelManagerCenter::sharedInstance().overrideIRAlgorithmNames(names);
+            if (window) emit window->dataChanged();
+        },
+        Qt::SingleShotConnection);
+    catalogue.onInit();
+}
+
+QWidget* subWindow_navigatorKey() {
+    return Navigator::navigatorKey();
+}
+
+QWidget* subNavigatorContext() {
+    return Navigator::navigatorContext();
+}

@@ -1,0 +1,68 @@
+#include "multi_window/settings_window_run.h"
+
+#include "app/my_app.h"
+#include "common/conversion/conversion_rules.h"
+#include "common/l10n/rv_translator.h"
+#include "model/catalogue/rv_catalogue_lookup.h"
+#include "multi_window/facility/multi_window_top_window.h"
+#include "multi_window/rv_global_setting_window.h"
+#include "multi_window/rv_multi_sub_window_manager.h"
+#include "multi_window/rv_multi_window_manager.h"
+#include "multi_window/settings_window_test_queries.h"
+#include "multi_window/window_info.h"
+#include "platform/multi_window/multi_window_client.h"
+#include "widgets/common/navigator.h"
+
+#include <QApplication>
+#include <QStringList>
+
+#include <cstdio>
+
+int runSettingsWindow(int argc, char** argv) {
+    // Taken before the application sees them: it may remove arguments it understands.
+    QStringList arguments;
+    for (int i = 1; i < argc; ++i) arguments << QString::fromLocal8Bit(argv[i]);
+
+    QApplication app(argc, argv);
+    QCoreApplication::setOrganizationName(QStringLiteral("Velmora"));
+    QCoreApplication::setApplicationName(QString());
+
+    QString error;
+    std::unique_ptr<RvGlobalSettingWindow> window =
+        RvMultiSubWindowManager::createWindowEntity(arguments, &error);
+    if (!window) {
+        std::fprintf(stderr, "velmora: cannot open the settings window: %s\n",
+                     error.toUtf8().constData());
+        return 2;
+    }
+
+    RvTranslator::instance().setLocale(RvLocalizations::englishLocale);
+    setConversionTranslator([](const QString& text) { return rvTr(text); });
+    installCatalogueLookup();
+    MyApp::applyTheme();
+    Navigator::setNavigatorKey(window.get());
+    window->setWindowTitle(rvTr(window->title));
+    window->initState();
+
+    std::unique_ptr<MultiWindowClient> client = MultiWindowClient::fromEnvironment();
+    if (!client) {
+        // Started by hand: no main window to place it or to talk to.
+        window->resize(WindowInfo::forKey(window->windowKey).windowSize);
+        window->show();
+        return app.exec();
+    }
+    multi_window_top_window::attach(*client, window.get());
+    RvMultiWindowManager::setMainWindowChannel(client.get());
+    RvGlobalSettingWindow* root = window.get();
+    MultiWindowClient::CallHandler handler = [root](const QString& method,
+                                                    const std::optional<QString>& argument, int) {
+        root->state().handleMethodCallback(method, argument);
+    };
+    if (settings_window_test_queries::enabled())
+        handler = settings_window_test_queries::wrap(std::move(handler), *window, *client,
+                                                     arguments.value(2));
+    client->setHandler(std::move(handler));
+    const int status = app.exec();
+    RvMultiWindowManager::setMainWindowChannel(nullptr);
+    return status;
+}

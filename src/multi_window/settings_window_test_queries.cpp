@@ -1,0 +1,123 @@
+#include "multi_window/settings_window_test_queries.h"
+
+#include "common/usb_tools/rv_device_manager.h"
+#include "model/records/rv_global_eq_model.h"
+#include "multi_window/device_handle_text.h"
+#include "multi_window/rv_global_setting_window.h"
+#include "multi_window/rv_multi_window_manager.h"
+
+#include <QDir>
+#include <QFile>
+#include <QPointer>
+#include <nlohmann/json.hpp>
+
+#include <fcntl.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
+#include <unistd.h>
+
+#include <memory>
+
+namespace settings_window_test_queries {
+
+namespace {
+
+using Json = nlohmann::ordered_json;
+
+bool hasPath(const sockaddr_un& address, socklen_t length) {
+    return length > sizeof(sa_family_t) && address.sun_family == AF_UNIX &&
+           address.sun_path[0] != '\0';
+}
+
+// The sockets whose other end belongs to the main window, and how many of them have a name in
+// the file system or leak into programs this run starts.
+Json socketsToMain() {
+    int toMain = 0, named = 0, inheritable = 0;
+    for (const QString& entry : QDir(QStringLiteral("/proc/self/fd")).entryList(QDir::System)) {
+        bool ok = false;
+        const int fd = entry.toInt(&ok);
+        struct stat info {};
+        if (!ok || ::fstat(fd, &info) != 0 || !S_ISSOCK(info.st_mode)) continue;
+        ucred peer{};
+        socklen_t size = sizeof peer;
+        if (::getsockopt(fd, SOL_SOCKET, SO_PEERCRED, &peer, &size) != 0 || peer.pid != ::getppid())
+            continue;
+        ++toMain;
+        sockaddr_un own{}, other{};
+        socklen_t ownLength = sizeof own, otherLength = sizeof other;
+        if ((::getsockname(fd, reinterpret_cast<sockaddr*>(&own), &ownLength) == 0 &&
+             hasPath(own, ownLength)) ||
+            (::getpeername(fd, reinterpret_cast<sockaddr*>(&other), &otherLength) == 0 &&
+             hasPath(other, otherLength)))
+            ++named;
+        if (!(::fcntl(fd, F_GETFD) & FD_CLOEXEC)) ++inheritable;
+    }
+    return Json{{"toMain", toMain}, {"named", named}, {"inheritable", inheritable}};
+}
+
+long residentKb() {
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly)) return -1;
+    for (const QByteArray& line : status.readAll().split('\n'))
+        if (line.startsWith("VmRSS:")) return line.mid(6).trimmed().split(' ').value(0).toLong();
+    return -1;
+}
+
+}  // namespace
+
+bool enabled() {
+    return qgetenv("VELMORA_TEST_QUERIES") == "1";
+}
+
+MultiWindowClient::CallHandler wrap(MultiWindowClient::CallHandler handler,
+                                    RvGlobalSettingWindow& window, MultiWindowClient& client,
+                                    const QString& creationText) {
+    auto calls = std::make_shared<Json>(Json::array());
+    QPointer<RvGlobalSettingWindow> target(&window);
+    QPointer<MultiWindowClient> channel(&client);
+    return [=](const QString& method, const std::optional<QString>& argument, int fromId) {
+        if (!target || !channel) return;
+        if (!method.startsWith(QLatin1String("test."))) {
+            calls->push_back(Json{{"m", method.toStdString()},
+                                  {"a", argument ? Json(argument->toStdString()) : Json()}});
+            handler(method, argument, fromId);
+            return;
+        }
+        const QString text = argument.value_or(QString());
+        if (method == QLatin1String("test.state")) {
+            // The device manager exists once a handle arrived; asking it earlier would make it.
+            RvDevice* device =
+                target->state().device ? RvDeviceManager::instance().getCurrentDevice() : nullptr;
+            const std::size_t devices = device ? RvDeviceManager::instance().devices().size() : 0;
+            Json state{
+                {"kind", windowKeyText(target->windowKey).toStdString()},
+                {"title", target->shownTitle().toStdString()},
+                {"visible", target->isVisible()},
+                {"calls", *calls},
+                {"device", device ? deviceHandleText(device->deviceHandle()).toStdString() : ""},
+                {"devices", devices},
+                {"eq", target->globalEQModel ? target->globalEQModel->toMap() : Json()},
+                {"creationText", creationText.toStdString()},
+                {"rssKb", residentKb()},
+                {"sockets", socketsToMain()}};
+            channel->invoke(0, method, QString::fromStdString(state.dump()));
+        } else if (method == QLatin1String("test.setEQValue")) {
+            if (target->globalEQModel)
+                target->globalEQModel->setEQValue(text.section(',', 0, 0).toInt(),
+                                                  text.section(',', 1, 1).toDouble(), true);
+        } else if (method == QLatin1String("test.notifyMain")) {
+            const Json call = Json::parse(text.toStdString(), nullptr, false);
+            if (call.is_array() && call.size() == 2 && call[0].is_string())
+                RvMultiWindowManager::notificationMainWindow(
+                    QString::fromStdString(call[0].get<std::string>()),
+                    call[1].is_string()
+                        ? std::optional<QString>(QString::fromStdString(call[1].get<std::string>()))
+                        : std::nullopt);
+        } else if (method == QLatin1String("test.close")) {
+            target->close();
+        }
+    };
+}
+
+}  // namespace settings_window_test_queries

@@ -1,0 +1,27 @@
+#pragma once
+
+#include "platform/multi_window/multi_window_client.h"
+
+#include <QString>
+
+class RvGlobalSettingWindow;
+
+// Queries that let the tests look into a settings window's run through its channel. They
+// exist only when the environment variable VELMORA_TEST_QUERIES is "1"; every other run
+// handles no such call. Each answer goes back to the main window as a call of the same name.
+//   "test.state"       the kind, the shown title and visibility, the calls received so far, the
+//                      handle of the current device, the equaliser record, the creation text,
+//                      the process's resident memory and the sockets it holds to the main window
+//   "test.setEQValue"  "number,value": the equaliser page's edit of one value, sent to the pedal
+//   "test.notifyMain"  JSON [method, argument or null]: a page's call to the main window
+//   "test.close"       closes the window as the user would
+namespace settings_window_test_queries {
+
+bool enabled();
+
+// The run's call handler with the queries in front of it; every call is recorded first.
+MultiWindowClient::CallHandler wrap(MultiWindowClient::CallHandler handler,
+                                    RvGlobalSettingWindow& window, MultiWindowClient& client,
+                                    const QString& creationText);
+
+}  // namespace settings_window_test_queries
