@@ -275,6 +275,13 @@ bool Server::handleFirmwareFrame(Connection& c, const wire::Frame& f) {
     transfer_->received += static_cast<std::uint32_t>(data.size());
     send(c, Kind::FwProgress,
          wire::BodyWriter().u32(transfer_->received).u32(transfer_->total).take());
+    if (failFirmwareAt_ && transfer_->received >= *failFirmwareAt_ &&
+        transfer_->received < transfer_->total) {
+        failFirmwareAt_.reset();
+        logLine("firmware transfer failed on request");
+        fail("the firmware transfer failed");
+        return true;
+    }
     if (transfer_->received == transfer_->total) {
         send(c, Kind::FwResult, resultBody(true, "firmware updated"));
         logLine("firmware updated, back in normal mode");
@@ -328,6 +335,13 @@ bool Server::control(const std::string& name, const std::vector<std::string>& ar
         dropSessions();
         firmwareMode_ = true;
         message = "in firmware mode";
+    } else if (name == "firmware-fail") {
+        if (args.size() != 1 || !parseNumber(args[0], number) || number > kMaxFirmware) {
+            message = "firmware-fail needs a byte count at which the next transfer fails";
+            return false;
+        }
+        failFirmwareAt_ = static_cast<std::uint32_t>(number);
+        message = "the next firmware transfer fails after " + args[0] + " bytes";
     } else {
         std::vector<Reply> pushes;
         if (!protocol_.control(name, args, pushes, message)) return false;

@@ -82,6 +82,8 @@ private:
     std::deque<Outgoing> outgoing_;
     std::map<std::uint32_t, int> dropNext_;  // address -> answers still to drop
     std::optional<Transfer> transfer_;
+    // Test control: the next transfer fails once it has received at least this many bytes.
+    std::optional<std::uint32_t> failFirmwareAt_;
     std::chrono::milliseconds delay_{0};
     bool unplugged_ = false;
     bool firmwareMode_ = false;

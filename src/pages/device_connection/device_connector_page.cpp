@@ -10,6 +10,7 @@
 #include "model/catalogue/rv_model_manager_center.h"
 #include "model/rv_model_preset_control.h"
 #include "pages/device_connection/connection_status_controller.h"
+#include "pages/device_connection/firmware_page.h"
 #include "pages/device_connection/no_device_page.h"
 #include "pages/main_window/rv_app_layout_page.h"
 #include "platform/dependency_registry.h"
@@ -69,6 +70,9 @@ DeviceConnectorPage::DeviceConnectorPage(QWidget* window)
 
     // 1. The window's resizes and close requests.
     if (window_) window_->installEventFilter(this);
+    // 2. A firmware file handed over by a settings window.
+    GlobalEventBus::instance().subscribe<RvJumpFirmwareEvent>(
+        this, [this](const RvJumpFirmwareEvent& e) { onJumpFirmware(e.path); });
     // 3. The catalogue starts reading when first taken.
     RvModelManagerCenter::sharedInstance();
     // 4. The shared text sizes and the first-run flag.
@@ -94,6 +98,8 @@ DeviceConnectorPage::DeviceConnectorPage(QWidget* window)
         this, [this](const RvDeviceStateChangeEvent& e) { onDeviceStateChanged(e.status); });
     bus.subscribe<RvMessageNoticeEvent>(
         this, [this](const RvMessageNoticeEvent& e) { onNotice(e.code); });
+    bus.subscribe<RvMessageProcessEvent>(
+        this, [this](const RvMessageProcessEvent& e) { onFirmwareProgress(e); });
     bus.subscribe<RvloadJsonFinishEvent>(this, [this](const RvloadJsonFinishEvent&) {
         if (waitingForCatalogue_) completeLoad();
     });
@@ -162,6 +168,7 @@ void DeviceConnectorPage::onNotice(std::int64_t code) {
         DialogHelper::dismiss(window_);
     }
     statusController_->status.set(ConnectionStatus::connected_Firmware);
+    startPendingFirmware();
 }
 
 void DeviceConnectorPage::runLoadSequence() {
@@ -230,11 +237,12 @@ void DeviceConnectorPage::showPageFor(ConnectionStatus status) {
         case ConnectionStatus::connected:
             page = new RvAppLayoutPage(this);
             break;
-        case ConnectionStatus::connected_Firmware:
-            // The firmware page; its content belongs to the firmware update.
-            page = new QWidget(this);
-            page->setObjectName(QStringLiteral("firmwarePage"));
+        case ConnectionStatus::connected_Firmware: {
+            auto* firmware = new FirmwarePage(firmwareProgress_, pendingFirmwarePath_, this);
+            connect(firmware, &FirmwarePage::updateRequested, this, [this] { updateFirmware(); });
+            page = firmware;
             break;
+        }
         case ConnectionStatus::notConnected:
         case ConnectionStatus::connecting:
             page = new NoDevicePage(this);

@@ -8,11 +8,13 @@
 #include <QWidget>
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 
 class QTimer;
 class ConnectionStatusController;
+class LinearProgressDialog;
 
 // The main window's home page. It owns the connection state, starts the device scan, shows
 // the page of the state (no device, firmware mode, main layout), probes a newly connected
@@ -30,6 +32,15 @@ public:
     const Observable<double>& loadProgress() const { return loadProgress_; }
     const Observable<QString>& loadText() const { return loadText_; }
     QWidget* currentPage() const { return currentPage_; }
+    const Observable<double>& firmwareProgress() const { return firmwareProgress_; }
+    const Observable<std::optional<QString>>& pendingFirmwarePath() const {
+        return pendingFirmwarePath_;
+    }
+
+    // The firmware page's button: asks for a ".bin" file and transfers it when it is a
+    // firmware file for this pedal. `done` gets false when the file was refused or the
+    // transfer could not start, true otherwise (a cancelled choice included).
+    void updateFirmware(std::function<void(bool)> done = {});
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -49,6 +60,16 @@ private:
     void completeLoad();
     void cancelLoad();
 
+    // The firmware update: a path handed over by a settings window waits for the pedal to
+    // answer the probe in firmware mode; the library's progress reports drive the dialog.
+    void onJumpFirmware(const QString& path);
+    void startPendingFirmware();
+    bool startFirmwareTransfer(const QString& path);
+    void onFirmwareProgress(const RvMessageProcessEvent& report);
+    void openFirmwareDialog();
+    void closeFirmwareDialog();
+    void restoreDeviceTicks();
+
     void showPageFor(ConnectionStatus status);
     void showTips();
     void confirmTips();
@@ -62,13 +83,13 @@ private:
     ConnectionStatusController* statusController_;
     bool isFirstRun_ = false;
     Observable<double> firmwareProgress_{0.0};
-    double firmwareDialogProgress_ = 0;
-    QString firmwareDialogText_;
+    Observable<double> firmwareDialogProgress_{0.0};
+    Observable<QString> firmwareDialogText_;
     Observable<double> loadProgress_{0.0};
     Observable<QString> loadText_;
     std::unique_ptr<QTimer> probeTimer_;
     int probeCount_ = 0;
-    std::optional<QString> pendingFirmwarePath_;
+    Observable<std::optional<QString>> pendingFirmwarePath_;
     std::unique_ptr<QTimer> resizeTimer_;
 
     std::uint64_t loadGeneration_ = 0;
@@ -78,4 +99,5 @@ private:
     bool allowClose_ = false;
     QPointer<QWidget> currentPage_;
     QPointer<QWidget> tips_;
+    QPointer<LinearProgressDialog> firmwareDialog_;
 };

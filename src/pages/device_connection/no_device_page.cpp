@@ -1,26 +1,11 @@
 #include "pages/device_connection/no_device_page.h"
 
 #include "app/shared_text_sizes.h"
-#include "common/l10n/rv_translator.h"
+#include "pages/device_connection/page_text.h"
 #include "widgets/common/asset_pixmap.h"
 
 #include <QLabel>
 #include <QVBoxLayout>
-
-namespace {
-
-QLabel* makeText(const QString& english, double size, QWidget* parent) {
-    auto* label = new QLabel(rvTr(english), parent);
-    label->setAlignment(Qt::AlignCenter);
-    label->setWordWrap(true);
-    QFont font = label->font();
-    font.setPixelSize(static_cast<int>(size));
-    label->setFont(font);
-    label->setStyleSheet(QStringLiteral("color: #999999; background: transparent;"));
-    return label;
-}
-
-}  // namespace
 
 NoDevicePage::NoDevicePage(QWidget* parent) : QWidget(parent) {
     setObjectName(QStringLiteral("noDevicePage"));
@@ -37,11 +22,11 @@ NoDevicePage::NoDevicePage(QWidget* parent) : QWidget(parent) {
 
     layout->addStretch(2);
     layout->addWidget(picture);
-    layout->addWidget(makeText(QStringLiteral("No Device Connected"), fontSize22, this));
+    layout->addWidget(pageText(QStringLiteral("No Device Connected"), fontSize22, "#999999", this));
     layout->addSpacing(50);
     layout->addWidget(
-        makeText(QStringLiteral("If the device is not connected for a long time, please try "
+        pageText(QStringLiteral("If the device is not connected for a long time, please try "
                                 "restarting the device or software."),
-                 fontSize20, this));
+                 fontSize20, "#999999", this));
     layout->addStretch(1);
 }

@@ -1,0 +1,236 @@
+// The firmware page of the main window against a virtual pedal in firmware mode: the page
+// without a load sequence, refused files, a transfer that fails midway, a transfer to 100 %
+// after which the pedal loads in normal mode, and a file handed over while the pedal was in
+// normal mode.
+
+#include "app/my_app.h"
+#include "common/event_bus/connection_events.h"
+#include "common/event_bus/global_event_bus.h"
+#include "common/usb_tools/rv_device.h"
+#include "common/usb_tools/rv_device_manager.h"
+#include "firmware_main/firmware_fixture.h"
+#include "pages/device_connection/connection_status_controller.h"
+#include "pages/device_connection/device_connector_page.h"
+#include "pages/device_connection/firmware_page.h"
+#include "pages/main_window/rv_app_layout_page.h"
+#include "support/pedal_process.h"
+
+#include <QApplication>
+#include <QLabel>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <memory>
+
+using namespace firmware_test;
+
+namespace {
+
+constexpr std::uint32_t kEnterFirmwareMode = 0x0500000E;
+
+// Three chunks of the library's transfer.
+constexpr int kImageSize = 150000;
+
+}  // namespace
+
+class FirmwareTransferTest : public QObject {
+    Q_OBJECT
+private:
+    QTemporaryDir dir_;
+    std::unique_ptr<PedalProcess> pedal_;
+    std::unique_ptr<MyApp> app_;
+    // The reports of the library as the page handled them, with what the dialog then showed.
+    QList<RvMessageProcessEvent> reports_;
+    QStringList shown_;
+    QObject listener_;
+
+    DeviceConnectorPage& page() { return app_->homePage(); }
+    QWidget* window() { return &app_->window(); }
+    ConnectionStatus status() { return page().statusController().status(); }
+    FirmwarePage* firmwarePage() { return qobject_cast<FirmwarePage*>(page().currentPage()); }
+    QPushButton* button() {
+        auto* p = firmwarePage();
+        return p ? p->findChild<QPushButton*>(QStringLiteral("firmwareUpdateButton")) : nullptr;
+    }
+    bool buttonShown() { return button() && button()->isVisible(); }
+    bool updatingShown() {
+        auto* p = firmwarePage();
+        auto* text = p ? p->findChild<QLabel*>(QStringLiteral("firmwareUpdatingText")) : nullptr;
+        return text && text->isVisible();
+    }
+    RvDevice* device() { return RvDeviceManager::instance().getCurrentDevice(); }
+
+    void waitForFirmwarePage() {
+        QTRY_VERIFY_WITH_TIMEOUT(status() == ConnectionStatus::connected_Firmware && firmwarePage(),
+                                 15000);
+    }
+
+private slots:
+    void initTestCase() {
+        prepareRun(dir_.path());
+        pedal_ = std::make_unique<PedalProcess>();
+        pedal_->exportSocket();
+        QVERIFY(pedal_->control({"firmware"}));
+
+        app_ = std::make_unique<MyApp>(QStringLiteral("en_US"));
+        // Subscribed after the page: each report is seen once the page has handled it.
+        GlobalEventBus::instance().subscribe<RvMessageProcessEvent>(
+            &listener_, [this](const RvMessageProcessEvent& e) {
+                reports_ << e;
+                LinearProgressDialog* dialog = openProgressDialog(window());
+                shown_ << (dialog ? dialog->shownMessage() : QStringLiteral("-"));
+            });
+        app_->showWindow(QSize(1400, 740), false);
+    }
+    void cleanupTestCase() {
+        app_.reset();
+        pedal_.reset();
+    }
+    void init() {
+        reports_.clear();
+        shown_.clear();
+    }
+
+    void pedalInFirmwareModeShowsTheFirmwarePage() {
+        bool loadStarted = false;
+        const_cast<Observable<double>&>(page().loadProgress()).listen(&listener_, [&](double) {
+            loadStarted = true;
+        });
+        waitForFirmwarePage();
+        QVERIFY(buttonShown());
+        QVERIFY(!updatingShown());
+        QVERIFY(!openProgressDialog(window()));
+        QVERIFY(DialogHelper::openDialogs(window()).isEmpty());
+        QVERIFY(!loadStarted);
+    }
+
+    void refusedFilesSendNothing_data() {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<int>("size");
+        QTest::addColumn<bool>("mark");
+        QTest::addColumn<QStringList>("toasts");
+        QTest::addColumn<bool>("result");
+        QTest::newRow("upper-case extension")
+            << "fw.BIN" << 4096 << true << QStringList{kWrongFile} << false;
+        QTest::newRow("no firmware mark")
+            << "fw.bin" << 4096 << false << QStringList{kForeign} << false;
+        QTest::newRow("cancelled") << QString() << 0 << false << QStringList{} << true;
+    }
+
+    void refusedFilesSendNothing() {
+        QFETCH(QString, name);
+        QFETCH(int, size);
+        QFETCH(bool, mark);
+        QFETCH(QStringList, toasts);
+        QFETCH(bool, result);
+        waitForFirmwarePage();
+        QStringList answer;
+        if (!name.isEmpty()) answer << writeImage(dir_.filePath(name), size, mark);
+        CannedChooser& chooser = answerWith(answer);
+        std::optional<bool> done;
+        page().updateFirmware([&](bool ok) { done = ok; });
+        QCOMPARE(done, std::optional<bool>(result));
+        QCOMPARE(chooser.requests.size(), 1);
+        QCOMPARE(chooser.requests.front().extensions, QStringList{QStringLiteral("bin")});
+
+        ToastLog toastLog;
+        QTest::mouseClick(button(), Qt::LeftButton);
+        QCOMPARE(toastLog.texts, toasts);
+        // The spinner has gone, the page is as it was and the pedal got no transfer.
+        QVERIFY(DialogHelper::openDialogs(window()).isEmpty());
+        QVERIFY(buttonShown());
+        QVERIFY(device() && !device()->updateTickRunning());
+        QTest::qWait(100);
+        QVERIFY(reports_.isEmpty());
+        setFileChooser(nullptr);
+    }
+
+    void transferFailingMidwayClosesItsDialogAndTells() {
+        waitForFirmwarePage();
+        QVERIFY(pedal_->control({"firmware-fail", "70000"}));
+        answerWith({writeImage(dir_.filePath(QStringLiteral("fail.bin")), kImageSize)});
+        ToastLog toastLog;
+        QTest::mouseClick(button(), Qt::LeftButton);
+        QVERIFY(device() && device()->updateTickRunning());
+        QVERIFY(!device()->normalTickRunning());
+        QTRY_VERIFY_WITH_TIMEOUT(!reports_.isEmpty() && reports_.back().kind != 1, 10000);
+        QCOMPARE(reports_.back().kind, 2);
+        // It ran with its dialog up to the failure, which closed the dialog.
+        QCOMPARE(shown_.front(), QStringLiteral("0.0%"));
+        QCOMPARE(shown_.back(), QStringLiteral("-"));
+        QVERIFY(!openProgressDialog(window()));
+        QCOMPARE(toastLog.texts, QStringList{kFailed});
+        QCOMPARE(page().firmwareProgress()(), 0.0);
+        QVERIFY(buttonShown());
+        QVERIFY(!updatingShown());
+        QVERIFY(!device()->updateTickRunning());
+        QVERIFY(device()->normalTickRunning());
+        QCOMPARE(status(), ConnectionStatus::connected_Firmware);
+        setFileChooser(nullptr);
+    }
+
+    void transferRunsToTheEndThenThePedalLoadsInNormalMode() {
+        waitForFirmwarePage();
+        answerWith({writeImage(dir_.filePath(QStringLiteral("good.bin")), kImageSize)});
+        bool ticksRestored = false;
+        QObject endWatch;
+        GlobalEventBus::instance().subscribe<RvMessageProcessEvent>(
+            &endWatch, [&](const RvMessageProcessEvent& e) {
+                if (e.kind == 0)
+                    ticksRestored =
+                        device() && device()->normalTickRunning() && !device()->updateTickRunning();
+            });
+        ToastLog toastLog;
+        QTest::mouseClick(button(), Qt::LeftButton);
+        QTRY_VERIFY_WITH_TIMEOUT(!reports_.isEmpty() && reports_.back().kind != 1, 10000);
+        QCOMPARE(reports_.back().kind, 0);
+        QVERIFY(ticksRestored);
+        // 0.0%, then rising to 100.0%; the dialog closed once it had shown that.
+        QCOMPARE(shown_.front(), QStringLiteral("0.0%"));
+        QCOMPARE(shown_[shown_.size() - 2], QStringLiteral("100.0%"));
+        for (int i = 1; i + 1 < shown_.size(); ++i)
+            QVERIFY2(shown_[i].chopped(1).toDouble() > shown_[i - 1].chopped(1).toDouble(),
+                     qPrintable(shown_.join(' ')));
+        QVERIFY(toastLog.texts.isEmpty());
+
+        // The pedal restarts in normal mode and the editor loads it.
+        QTRY_VERIFY_WITH_TIMEOUT(status() == ConnectionStatus::connected, 20000);
+        QVERIFY(qobject_cast<RvAppLayoutPage*>(page().currentPage()));
+        QVERIFY(!openProgressDialog(window()));
+        QCOMPARE(page().firmwareProgress()(), 0.0);
+        setFileChooser(nullptr);
+    }
+
+    void handedOverFileWaitsForTheProbeAnswer() {
+        QTRY_VERIFY_WITH_TIMEOUT(status() == ConnectionStatus::connected, 20000);
+        const QString path = writeImage(dir_.filePath(QStringLiteral("handed.bin")), kImageSize);
+        // What the main window does with "fw_update" from a settings window.
+        GlobalEventBus::instance().fire(RvJumpFirmwareEvent{path});
+        QVERIFY(device());
+        device()->sendMessage(kEnterFirmwareMode, {});
+        QTRY_COMPARE(page().pendingFirmwarePath()(), std::optional<QString>(path));
+        QVERIFY(reports_.isEmpty());
+
+        // When the firmware page comes up, the button is hidden until the transfer has begun.
+        std::optional<bool> buttonShownOnArrival;
+        page().statusController().status.listen(&listener_, [&](ConnectionStatus s) {
+            if (s == ConnectionStatus::connected_Firmware) buttonShownOnArrival = buttonShown();
+        });
+        QTRY_VERIFY_WITH_TIMEOUT(buttonShownOnArrival.has_value(), 15000);
+        QCOMPARE(*buttonShownOnArrival, false);
+        QCOMPARE(page().pendingFirmwarePath()(), std::nullopt);
+        QTRY_VERIFY_WITH_TIMEOUT(!reports_.isEmpty(), 5000);
+        QVERIFY(!buttonShown());
+        QVERIFY(updatingShown());
+
+        QTRY_VERIFY_WITH_TIMEOUT(!reports_.isEmpty() && reports_.back().kind != 1, 10000);
+        QCOMPARE(reports_.back().kind, 0);
+        QCOMPARE(shown_.front(), QStringLiteral("0.0%"));
+        QVERIFY(shown_.contains(QStringLiteral("100.0%")));
+        QTRY_VERIFY_WITH_TIMEOUT(status() == ConnectionStatus::connected, 20000);
+    }
+};
+
+QTEST_MAIN(FirmwareTransferTest)
+#include "firmware_transfer_test.moc"
