@@ -205,6 +205,19 @@ TEST_F(BatchPedal, APedalThatDropsTheAnswersGetsTheTimeOut) {
 
 TEST_F(BatchPedal, AStaleExportAnswerOrAForeignAcknowledgementChangesNothing) {
     QTemporaryDir dir;
+    // The answer comes after the time-out: the job has ended and writes nothing.
+    ASSERT_TRUE(pedal->control({"delay", "600"}));
+    auto late = RvModelUploadCenter::sharedInstance().addUploadTask({3});
+    late->savePath = dir.path();
+    late->setStepTimeout(std::chrono::milliseconds(200));
+    late->startGetPresets();
+    ASSERT_TRUE(waitFor([&] { return !late->running(); }));
+    EXPECT_EQ(late->jobStatus, RvJobStatus::timedOut);
+    waitFor([] { return false; }, 800);
+    ASSERT_TRUE(pedal->control({"delay", "0"}));
+    EXPECT_TRUE(late->doneMap.empty());
+    EXPECT_TRUE(QDir(dir.path()).isEmpty());
+
     // The pedal's answer to preset 3 is dropped; an answer for preset 4 is pushed instead.
     ASSERT_TRUE(pedal->control({"drop", "0x10000002"}));
     auto job = RvModelUploadCenter::sharedInstance().addUploadTask({3});
@@ -324,4 +337,23 @@ TEST_F(BatchPedal, AnUnansweredQuestionHoldsTheExportWithoutATimeOut) {
     ASSERT_TRUE(waitFor([&] { return !job->running(); }));
     EXPECT_EQ(job->jobStatus, RvJobStatus::done);
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files).size(), 2);
+}
+
+TEST_F(BatchPedal, AJobEndsAtOnceWhenThePedalGoesAway) {
+    ASSERT_TRUE(pedal->control({"drop", "0x17000000"}));
+    auto job = RvModelUploadCenter::sharedInstance().addOperateTask({60, 61},
+                                                                    RvModelOperate::kDeleteAddress);
+    job->setStepTimeout(std::chrono::milliseconds(60000));
+    Announcements<RvModelOperate> seen(job);
+    job->startOperate();
+    ASSERT_TRUE(job->running());
+    pedal->kill();
+    ASSERT_TRUE(waitFor([&] { return !seen.list.empty(); }));
+    EXPECT_EQ(seen.list, (std::vector<Announcement>{{0, RvJobStatus::timedOut}}));
+    // Nothing to send to: a new job fails at once instead of waiting for its time-out.
+    auto next =
+        RvModelUploadCenter::sharedInstance().addOperateTask({62}, RvModelOperate::kDeleteAddress);
+    next->startOperate();
+    EXPECT_EQ(next->jobStatus, RvJobStatus::timedOut);
+    ASSERT_TRUE(pedal->start());
 }
