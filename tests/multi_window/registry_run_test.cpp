@@ -1,0 +1,327 @@
+// The settings-window registry of the main window with real window processes of the editor:
+// this test program plays the main window, connected to a virtual pedal through the device
+// library, and the windows are `velmora multi_window ...` runs whose state the tests read with
+// the window's test queries.
+
+#include "common/event_bus/connection_events.h"
+#include "common/event_bus/global_event_bus.h"
+#include "common/l10n/rv_translator.h"
+#include "common/usb_tools/rv_device_manager.h"
+#include "model/catalogue/rv_catalogue_lookup.h"
+#include "model/catalogue/rv_model_manager_center.h"
+#include "model/install_device_model.h"
+#include "model/records/rv_global_eq_model.h"
+#include "multi_window/device_handle_text.h"
+#include "multi_window/rv_link_launcher.h"
+#include "multi_window/rv_multi_window_manager.h"
+#include "multi_window/window_creation_text.h"
+#include "platform/multi_window/multi_window_host.h"
+#include "support/pedal_process.h"
+
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <nlohmann/json.hpp>
+
+#include <memory>
+
+namespace {
+
+using Json = nlohmann::ordered_json;
+
+struct Answer {
+    int from;
+    QString method;
+    QString argument;
+};
+
+RvMultiWindowManager& registry() {
+    return RvMultiWindowManager::instance();
+}
+
+bool waitUntil(const std::function<bool()>& done, int ms = 10000) {
+    QDeadlineTimer deadline(ms);
+    while (!done() && !deadline.hasExpired()) QTest::qWait(10);
+    return done();
+}
+
+}  // namespace
+
+class RegistryRunTest : public QObject {
+    Q_OBJECT
+
+private:
+    std::unique_ptr<PedalProcess> pedal_;
+    QList<Answer> answers_;
+
+    static bool connected() { return RvDeviceManager::instance().getCurrentDevice() != nullptr; }
+
+    int show(WindowKey key, std::optional<Json> data = std::nullopt) {
+        int id = 0;
+        registry().showWindow(key, std::move(data), [&id](int shown) { id = shown; });
+        waitUntil([&] { return id != 0; });
+        return id;
+    }
+    // The window's state as its test query reports it; null when it did not answer.
+    Json state(int id) {
+        const qsizetype before = answers_.size();
+        registry().host().invoke(id, "test.state", std::nullopt);
+        Json result;
+        waitUntil([&] {
+            for (qsizetype i = before; i < answers_.size(); ++i)
+                if (answers_[i].from == id && answers_[i].method == "test.state") {
+                    result = Json::parse(answers_[i].argument.toStdString());
+                    return true;
+                }
+            return false;
+        });
+        return result;
+    }
+    // The arguments of every call `method` the window has received.
+    QStringList received(int id, const char* method) {
+        QStringList arguments;
+        const Json calls = state(id)["calls"];
+        for (const Json& call : calls)
+            if (call["m"] == method)
+                arguments << (call["a"].is_string()
+                                  ? QString::fromStdString(call["a"].get<std::string>())
+                                  : QString());
+        return arguments;
+    }
+    bool waitForCall(int id, const char* method, int count, int ms = 10000) {
+        return waitUntil([&] { return received(id, method).size() >= count; }, ms);
+    }
+    void notify(int id, const QString& method, const std::optional<QString>& argument) {
+        Json call{method.toStdString(), argument ? Json(argument->toStdString()) : Json()};
+        registry().host().invoke(id, "test.notifyMain", QString::fromStdString(call.dump()));
+    }
+    static QString handleText() {
+        return deviceHandleText(RvDeviceManager::instance().getCurrentDevice()->deviceHandle());
+    }
+
+private slots:
+    void initTestCase() {
+        qputenv("VELMORA_TEST_QUERIES", "1");
+        RvTranslator::instance().setLocale(RvLocalizations::englishLocale);
+        RvModelManagerCenter::setDefaultCataloguePath(VELMORA_SOURCE_DIR
+                                                      "/assets/alg/alg_data.json");
+        installCatalogueLookup();
+        installDeviceModel();
+        pedal_ = std::make_unique<PedalProcess>();
+        pedal_->exportSocket();
+        RvDeviceManager::instance().startScanTimer();
+        registry().host().setProgram(QStringLiteral(VELMORA_BUILD_DIR "/velmora"));
+        registry().host().setHandler(
+            [this](const QString& method, const std::optional<QString>& argument, int from) {
+                answers_.append({from, method, argument.value_or(QString())});
+                registry()._handleMethodCallback(method, argument, from);
+            });
+        QVERIFY(waitUntil(connected, 15000));
+    }
+    void init() { QVERIFY(waitUntil(connected, 15000)); }
+    void cleanup() {
+        registry().closeAllSubWindow();
+        QVERIFY(waitUntil([] { return registry().getAllSubWindowsIds().isEmpty(); }));
+        RvLinkLauncher::setLauncher({});
+    }
+
+    void createdWithItsTextThenLanguageAndHandle() {
+        RvGlobalEQModel eq = *RvGlobalEQModel::sharedInstance();
+        const Json data = RvMultiWindowManager::pageData(WindowKey::globalEQ);
+        const int id = show(WindowKey::globalEQ, data);
+        QVERIFY(id > 0);
+        const Json first = state(id);
+        QCOMPARE(QString::fromStdString(first["creationText"].get<std::string>()),
+                 window_creation_text::build(WindowInfo::forKey(WindowKey::globalEQ), data));
+        QCOMPARE(first["eq"], eq.toMap());
+        QCOMPARE(first["visible"], true);
+        QCOMPARE(received(id, "updateLocale"), QStringList{"en"});
+        // The handle follows a second later, as lower-case hexadecimal.
+        QVERIFY(waitForCall(id, "sendDeviceObject", 1));
+        QCOMPARE(received(id, "sendDeviceObject"), QStringList{handleText()});
+        QCOMPARE(QString::fromStdString(state(id)["device"].get<std::string>()), handleText());
+    }
+
+    void openingTwiceShowsTheSameWindowAndSendsTheHandleAgain() {
+        const int id =
+            show(WindowKey::globalEQ, RvMultiWindowManager::pageData(WindowKey::globalEQ));
+        QVERIFY(waitForCall(id, "sendDeviceObject", 1));
+        QCOMPARE(show(WindowKey::globalEQ), id);
+        QCOMPARE(registry().getAllSubWindowsIds(), QList<int>{id});
+        QVERIFY(waitForCall(id, "sendDeviceObject", 2, 2000));
+        // No new language: the window was not created again. The first handle stays current.
+        const Json again = state(id);
+        QCOMPARE(received(id, "updateLocale").size(), 1);
+        QCOMPARE(again["devices"], 2);
+        QCOMPARE(QString::fromStdString(again["device"].get<std::string>()), handleText());
+    }
+
+    void aSecondRequestWhileStartingStartsNoSecondWindow() {
+        int first = 0, second = 0;
+        registry().showWindow(WindowKey::globalAbout, std::nullopt, [&](int id) { first = id; });
+        registry().showWindow(WindowKey::globalAbout, std::nullopt, [&](int id) { second = id; });
+        QVERIFY(waitUntil([&] { return first > 0 && second > 0; }));
+        QCOMPARE(first, second);
+        QCOMPARE(registry().getAllSubWindowsIds(), QList<int>{first});
+    }
+
+    void closedByHandThenOpenedAgainIsANewWindow() {
+        const int id = show(WindowKey::globalFW);
+        registry().host().invoke(id, "test.close", std::nullopt);
+        QVERIFY(waitUntil([&] { return !registry().getAllSubWindowsIds().contains(id); }));
+        const int again = show(WindowKey::globalFW);
+        QVERIFY(again > id);
+        QCOMPARE(registry().getAllSubWindowsIds(), QList<int>{again});
+        const auto& entries = registry().windowInfoMap();
+        QCOMPARE(std::count_if(entries.begin(), entries.end(),
+                               [](const WindowInfo& i) { return i.key == WindowKey::globalFW; }),
+                 1);
+        for (const WindowInfo& info : entries)
+            if (info.key == WindowKey::globalFW) QCOMPARE(info.windowId, again);
+    }
+
+    void languageOfEveryWindowFollowsTheMainWindow_data() {
+        QTest::addColumn<QString>("code");
+        QTest::addColumn<QString>("title");
+        QTest::newRow("Chinese") << "zh" << QString::fromUtf8("全局均衡");
+        QTest::newRow("no table falls back to English") << "de"
+                                                        << "Global EQ";
+        QTest::newRow("English") << "en"
+                                 << "Global EQ";
+    }
+    void languageOfEveryWindowFollowsTheMainWindow() {
+        QFETCH(QString, code);
+        QFETCH(QString, title);
+        const int id =
+            show(WindowKey::globalEQ, RvMultiWindowManager::pageData(WindowKey::globalEQ));
+        registry().notificationAllWindow("updateLocale", "zh");
+        registry().notificationAllWindow("updateLocale", code);
+        QVERIFY(waitUntil([&] {
+            return QString::fromStdString(state(id)["title"].get<std::string>()) == title;
+        }));
+    }
+
+    void anEditSentWithTheHandleComesBackAsRefresh() {
+        const int id =
+            show(WindowKey::globalEQ, RvMultiWindowManager::pageData(WindowKey::globalEQ));
+        QVERIFY(waitForCall(id, "sendDeviceObject", 1));
+        const double volume =
+            RvGlobalEQModel::sharedInstance()->globalEQVolume == -6.0 ? -3.0 : -6.0;
+        // The window's own send goes to the pedal; the pedal answers the main window, whose
+        // record changes and is forwarded.
+        registry().host().invoke(id, "test.setEQValue", QStringLiteral("30,%1").arg(volume));
+        QVERIFY(
+            waitUntil([&] { return RvGlobalEQModel::sharedInstance()->globalEQVolume == volume; }));
+        QVERIFY(waitForCall(id, "refreshUI", 1));
+        const Json eq = state(id)["eq"];
+        QCOMPARE(eq["globalEQVolume"].get<double>(), volume);
+        QCOMPARE(eq, RvGlobalEQModel::sharedInstance()->toMap());
+    }
+
+    void aPresetNoticeWithoutPresetWindowSendsNothing() {
+        const int id = show(WindowKey::globalAbout);
+        GlobalEventBus::instance().fire(RvMessageNoticeEvent{0x10000000});
+        GlobalEventBus::instance().fire(RvMessageNoticeEvent{0x11000001});
+        GlobalEventBus::instance().flush();
+        QVERIFY(waitForCall(id, "updateLocale", 1));
+        QCOMPARE(received(id, "refreshUI"), QStringList{});
+    }
+
+    void unplugAndCloseAllCloseEveryWindow() {
+        const int eq =
+            show(WindowKey::globalEQ, RvMultiWindowManager::pageData(WindowKey::globalEQ));
+        const int about = show(WindowKey::globalAbout);
+        QCOMPARE(registry().getAllSubWindowsIds(), (QList<int>{eq, about}));
+        QVERIFY(pedal_->control({"unplug"}));
+        QVERIFY(waitUntil([] { return registry().getAllSubWindowsIds().isEmpty(); }));
+        QVERIFY(pedal_->control({"replug"}));
+        QVERIFY(waitUntil(connected, 15000));
+
+        show(WindowKey::globalFW);
+        show(WindowKey::globalSettings, RvMultiWindowManager::pageData(WindowKey::globalSettings));
+        QCOMPARE(registry().getAllSubWindowsIds().size(), 2);
+        registry().closeAllSubWindow();
+        QVERIFY(waitUntil([] { return registry().getAllSubWindowsIds().isEmpty(); }));
+    }
+
+    void eachWindowHoldsOnlyItsOwnUnnamedChannel() {
+        const int first =
+            show(WindowKey::globalEQ, RvMultiWindowManager::pageData(WindowKey::globalEQ));
+        const int second = show(WindowKey::globalAbout);
+        QVERIFY(waitForCall(second, "sendDeviceObject", 1));
+        for (int id : {first, second}) {
+            const Json sockets = state(id)["sockets"];
+            QCOMPARE(sockets["toMain"], 1);
+            QCOMPARE(sockets["named"], 0);
+            QCOMPARE(sockets["inheritable"], 0);
+        }
+    }
+
+    void firmwareUpdateSwitchesThePedalOnlyForAFirmwareFile() {
+        QTemporaryDir folder;
+        QByteArray bytes(64, '\0');
+        bytes.replace(16, 7, "ZAV-700");
+        const QString firmware = folder.filePath("update.bin");
+        const QString other = folder.filePath("notes.bin");
+        for (const auto& [path, content] :
+             {std::pair{firmware, bytes}, {other, QByteArray(64, 'x')}}) {
+            QFile file(path);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.write(content);
+        }
+        QStringList jumps;
+        QObject context;
+        GlobalEventBus::instance().subscribe<RvJumpFirmwareEvent>(
+            &context, [&](const RvJumpFirmwareEvent& e) { jumps << e.path; });
+
+        const int id = show(WindowKey::globalFW);
+        notify(id, "fw_update", other);
+        notify(id, "fw_update", std::nullopt);
+        notify(id, "fw_update", firmware);
+        QVERIFY(waitUntil([&] { return !jumps.isEmpty(); }));
+        QCOMPARE(jumps, QStringList{firmware});
+        QVERIFY(waitUntil(
+            [&] { return pedal_->log().find("entering firmware mode") != std::string::npos; }));
+        // The pedal leaves normal mode: the main window loses it and closes its windows.
+        QVERIFY(waitUntil([] { return registry().getAllSubWindowsIds().isEmpty(); }));
+        pedal_->kill();
+        QVERIFY(pedal_->start());
+    }
+
+    void aFailingBrowserIsLoggedAndTheWindowGoesOn() {
+        int launches = 0;
+        RvLinkLauncher::setLauncher({[](const QUrl&) { return true; },
+                                     [&launches](const QUrl&) {
+                                         ++launches;
+                                         return false;
+                                     }});
+        const int id = show(WindowKey::globalAbout);
+        QTest::ignoreMessage(QtWarningMsg, "Could not launch https://www.velmora.example/");
+        notify(id, "Know_More", std::nullopt);
+        QVERIFY(waitUntil([&] { return launches == 1; }));
+        registry().notificationAllWindow("updateLocale", "zh");
+        QVERIFY(waitUntil([&] {
+            return QString::fromStdString(state(id)["title"].get<std::string>()) ==
+                   QString::fromUtf8("关于");
+        }));
+        registry().notificationAllWindow("updateLocale", "en");
+    }
+
+    void aWindowOfAnUnknownKindEndsWithAClearMessage() {
+        QProcess child;
+        child.start(VELMORA_BUILD_DIR "/velmora",
+                    {"multi_window", "1", R"({"key":"WindowKey.globalMixer","data":null})"});
+        QVERIFY(child.waitForFinished(10000));
+        QCOMPARE(child.exitStatus(), QProcess::NormalExit);
+        QVERIFY(child.exitCode() != 0);
+        QVERIFY2(child.readAllStandardError().contains(
+                     "cannot open the settings window: no settings window of the kind "
+                     "\"WindowKey.globalMixer\""),
+                 "no clear message");
+    }
+};
+
+QTEST_MAIN(RegistryRunTest)
+#include "registry_run_test.moc"
