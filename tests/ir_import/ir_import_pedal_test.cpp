@@ -356,6 +356,20 @@ TEST_F(IrImportPedal, UnansweredMessagesAreSentAgainThenTimeOut) {
     }
 }
 
+TEST_F(IrImportPedal, ALostListReplyTimesOutLikeAFile) {
+    writeWav(file("listed.wav"), 44100, 1, SF_FORMAT_PCM_24, values24(200));
+    ASSERT_TRUE(pedal->control({"drop", "0x14000000"}));
+    const int repliesBefore = listReplies;
+    ScriptedUser user;
+    start({"listed.wav"}, {12}, user);
+    ASSERT_TRUE(waitFor([&] { return !user.timeouts.isEmpty() && idleMachine(); }));
+    EXPECT_EQ(user.alertsClosed, 1);
+    EXPECT_TRUE(user.toasts.isEmpty());
+    // "OK" asks for the list once more, and this time it comes.
+    EXPECT_TRUE(waitFor([&] { return listReplies > repliesBefore; }));
+    EXPECT_EQ(RvModelManagerCenter::sharedInstance().userIRs().value(12).name, "listed");
+}
+
 TEST_F(IrImportPedal, APedalThatGoesAwayEndsTheImport) {
     writeWav(file("lost.wav"), 44100, 1, SF_FORMAT_PCM_24, values24(200));
     // Unplugging is noticed at the next connection check, within a second: the resend waits
