@@ -1,11 +1,16 @@
 // Reading WAV bytes into the IR sample list, and the IR message built from it: the sample
-// widening and padding, which files are refused or converted, and the 4128-byte payload with
-// its checksum against a literal fixture.
+// widening and padding, which files are refused or converted, the 4128-byte payload with its
+// checksum against a literal fixture, and which converted copies may be deleted.
 
+#include "common/task/ir_import/ir_converted_copy.h"
 #include "common/task/ir_import/ir_message.h"
 #include "common/task/ir_import/wav_ir_data.h"
 #include "common/usb_tools/rv_message_manager.h"
 #include "ir_import/wav_bytes.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -161,4 +166,27 @@ TEST(IrMessage, ChecksumAlsoCountsSamplesBeyondTheMessage) {
                                    sum(bytes, 10, 1) << 16 | sum(bytes, 11, 1) << 24;
     EXPECT_EQ(checksum, sum(list) + 'x' + 0x01 + 0x02);
     EXPECT_GT(sum(list), sum(bytes, 32));  // samples 1025 to 1366 are counted, not sent
+}
+
+TEST(IrConvertedCopy, OnlyAnotherFileInTheTemporaryFolderIsDeleted) {
+    QTemporaryDir temp;  // inside the temporary folder
+    QTemporaryDir outside(QDir::currentPath() + "/ir-copy-XXXXXX");
+    ASSERT_TRUE(temp.isValid() && outside.isValid());
+    ASSERT_FALSE(outside.path().startsWith(QDir::tempPath()));
+    auto make = [](const QString& path) {
+        QFile f(path);
+        return f.open(QIODevice::WriteOnly) && f.write("x") == 1;
+    };
+    const QString userFile = temp.filePath("user.wav");
+    const QString copy = temp.filePath("copy.wav");
+    const QString foreign = outside.filePath("copy.wav");
+    const QString link = temp.filePath("link.wav");
+    ASSERT_TRUE(make(userFile) && make(copy) && make(foreign));
+    ASSERT_TRUE(QFile::link(userFile, link));
+
+    EXPECT_TRUE(isTemporaryCopy(copy, userFile));
+    EXPECT_FALSE(isTemporaryCopy(userFile, userFile));  // the library gave the source back
+    EXPECT_FALSE(isTemporaryCopy(link, userFile));      // the same file by another name
+    EXPECT_FALSE(isTemporaryCopy(foreign, userFile));   // outside the temporary folder
+    EXPECT_FALSE(isTemporaryCopy(temp.filePath("gone.wav"), userFile));
 }

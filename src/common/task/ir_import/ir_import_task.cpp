@@ -1,6 +1,7 @@
 #include "common/task/ir_import/ir_import_task.h"
 
 #include "common/l10n/rv_translator.h"
+#include "common/task/ir_import/ir_converted_copy.h"
 #include "common/task/ir_import/ir_event_bus_recv.h"
 #include "common/task/ir_import/ir_message.h"
 #include "common/task/ir_import/wav_ir_data.h"
@@ -12,9 +13,7 @@
 
 #include <QDateTime>
 #include <QDebug>
-#include <QDir>
 #include <QFile>
-#include <QFileInfo>
 #include <QTimer>
 
 #include <algorithm>
@@ -35,15 +34,6 @@ std::vector<std::weak_ptr<IR_ImportTask>>& liveImports() {
 
 // Resends of an unanswered message before the import times out on the next tick.
 constexpr int kResends = 3;
-
-// True when `path` is a file of the temporary folder other than the user's `source`: only
-// such a copy may be deleted after the conversion, never the file the user chose.
-bool isTemporaryCopy(const QString& path, const QString& source) {
-    const QString copy = QFileInfo(path).canonicalFilePath();
-    if (copy.isEmpty() || copy == QFileInfo(source).canonicalFilePath()) return false;
-    const QString temp = QDir(QDir::tempPath()).canonicalPath();
-    return !temp.isEmpty() && copy.startsWith(temp + u'/');
-}
 
 void log(const QString& line) {
     qDebug().noquote() << line;
