@@ -1,5 +1,6 @@
 #include "app/my_app.h"
 
+#include "app/accent_caret.h"
 #include "app/app_settings.h"
 #include "common/conversion/conversion_rules.h"
 #include "common/l10n/rv_translator.h"
@@ -9,6 +10,7 @@
 #include "pages/device_connection/device_connector_page.h"
 #include "widgets/common/dialog_helper.h"
 #include "widgets/common/navigator.h"
+#include "widgets/files/rv_dialog_file_chooser.h"
 
 #include <QApplication>
 #include <QDir>
@@ -60,6 +62,7 @@ void MyApp::applyTheme() {
         palette.setColor(role, kText);
     palette.setColor(QPalette::Highlight, kAccent);
     QApplication::setPalette(palette);
+    AccentCaret::install(kAccent);
 
     qApp->setStyleSheet(
         QStringLiteral("QMainWindow { background-color: #050505; }"
@@ -74,6 +77,8 @@ MyApp::MyApp(const QString& locale) {
     installDeviceModel();
     installCatalogueLookup();
     applyTheme();
+    // Files and folders are chosen through the system's file dialog.
+    RvDialogFileChooser::install();
 
     window_.setWindowTitle(QStringLiteral("Velmora"));
     window_.setMinimumSize(app_settings::minimumWidth, app_settings::minimumHeight);

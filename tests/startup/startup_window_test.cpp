@@ -5,11 +5,20 @@
 #include "app/my_app.h"
 #include "pages/device_connection/device_connector_page.h"
 #include "pages/device_connection/no_device_page.h"
+#include "startup/private_settings.h"
+
+#include "common/l10n/rv_translator.h"
+#include "widgets/common/toast.h"
+#include "widgets/common/toast_widget.h"
 
 #include <QApplication>
+#include <QFontMetricsF>
+#include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QSettings>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QVBoxLayout>
 
 namespace {
 
@@ -26,6 +35,27 @@ int count(const QString& text) {
     return static_cast<int>(printed().count(text));
 }
 
+// The pixels of `editor`'s caret column (and the columns beside it) in `colour`.
+int pixelsAtCaret(QWidget* editor, QWidget* surface, QColor colour) {
+    QRect caret = editor->inputMethodQuery(Qt::ImCursorRectangle)
+                      .toRect()
+                      .translated(-surface->mapTo(editor, QPoint(0, 0)));
+    if (qobject_cast<QLineEdit*>(editor)) caret.moveLeft(caret.left() + 5);
+    const QImage image = surface->grab().toImage();
+    const qreal ratio = image.devicePixelRatio();
+    int hits = 0;
+    for (int x = caret.left() - 1; x <= caret.left() + 1; ++x)
+        for (int y = caret.top(); y <= caret.bottom(); ++y) {
+            const QPoint at(int(x * ratio), int(y * ratio));
+            if (image.rect().contains(at) && image.pixelColor(at) == colour) ++hits;
+        }
+    return hits;
+}
+
+int accentPixelsAtCaret(QWidget* editor, QWidget* surface) {
+    return pixelsAtCaret(editor, surface, QColor(0xF4, 0xB7, 0x55));
+}
+
 }  // namespace
 
 class StartupWindowTest : public QObject {
@@ -35,10 +65,7 @@ private:
 
 private slots:
     void initTestCase() {
-        QCoreApplication::setOrganizationName(QStringLiteral("Velmora"));
-        QCoreApplication::setApplicationName(QStringLiteral("Velmora"));
-        QSettings::setDefaultFormat(QSettings::IniFormat);
-        QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, dir_.path());
+        usePrivateSettings(dir_.path());
         qInstallMessageHandler(keepMessage);
     }
 
@@ -66,6 +93,58 @@ private slots:
         QCOMPARE(count(QStringLiteral("应用退出")), 1);
         QVERIFY(app.window().isVisible());
         QTRY_VERIFY_WITH_TIMEOUT(!app.window().isVisible(), 3000);
+    }
+
+    // With the program's fonts, whose widths are fractional, a toast's pill leaves room for the
+    // whole text in both languages.
+    void toastShowsItsWholeText() {
+        MyApp app(QStringLiteral("zh_CN"));
+        app.window().resize(1400, 740);
+        app.window().show();
+        for (const QString english :
+             {QStringLiteral("System Overload"), QStringLiteral("Added Success"),
+              QStringLiteral("Paste Success")}) {
+            for (const QString& text : {english, rvTr(english)}) {
+                Toast::showToast(text, ToastMessageType::warning);
+                ToastWidget* toast = Toast::current();
+                QVERIFY(toast);
+                const double room = toast->pillRect().width() - 2 * 16 - 24 - 8;
+                QVERIFY2(QFontMetricsF(toast->font()).horizontalAdvance(text) <= room,
+                         qPrintable(text));
+            }
+        }
+    }
+
+    // The caret is drawn in the accent colour, in line and text editors alike, only while the
+    // editor has the focus, and it blinks.
+    void caretIsAccentColouredWhileFocused() {
+        MyApp app(QStringLiteral("en_US"));
+        QWidget window;
+        auto* line = new QLineEdit(&window);
+        auto* plain = new QPlainTextEdit(&window);
+        auto* column = new QVBoxLayout(&window);
+        column->addWidget(line);
+        column->addWidget(plain);
+        window.show();
+        window.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&window));
+
+        for (auto [editor, surface] : {std::pair<QWidget*, QWidget*>{line, line},
+                                       std::pair<QWidget*, QWidget*>{plain, plain->viewport()}}) {
+            editor->setFocus();
+            QTRY_VERIFY(editor->hasFocus());
+            QVERIFY2(accentPixelsAtCaret(editor, surface) > 0, editor->metaObject()->className());
+            QTRY_COMPARE_WITH_TIMEOUT(accentPixelsAtCaret(editor, surface), 0, 2000);  // blink
+            // Qt's own caret, in the text colour, is not drawn beneath.
+            QCOMPARE(pixelsAtCaret(editor, surface, QColor(0xCC, 0xCC, 0xCC)), 0);
+            QTRY_VERIFY_WITH_TIMEOUT(accentPixelsAtCaret(editor, surface) > 0, 2000);
+        }
+        plain->clearFocus();
+        line->setReadOnly(true);
+        line->setFocus();
+        QTRY_VERIFY(line->hasFocus());
+        QCOMPARE(accentPixelsAtCaret(line, line), 0);
+        QCOMPARE(accentPixelsAtCaret(plain, plain->viewport()), 0);
     }
 };
 

@@ -5,6 +5,7 @@
 #include <QPainter>
 
 #include <algorithm>
+#include <cmath>
 
 #include "widgets/common/asset_pixmap.h"
 
@@ -64,7 +65,9 @@ QString ToastWidget::iconPath() const {
 QSize ToastWidget::pillSize() const {
     const int maxWidth = int(width() * 0.85 + 16);
     int w = kPadding + kIcon + kPadding;
-    if (!text_.isEmpty()) w += kGap + QFontMetrics(font()).horizontalAdvance(text_);
+    // Rounded up: a width rounded down would make the painter shorten the text.
+    if (!text_.isEmpty())
+        w += kGap + int(std::ceil(QFontMetricsF(font()).horizontalAdvance(text_)));
     return {std::min(w, maxWidth), kHeight};
 }
 

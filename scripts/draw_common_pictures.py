@@ -1,0 +1,199 @@
+#!/usr/bin/env python3
+"""Draws the pictures of assets/image/common that the dialogs and toasts show.
+
+Plain Python (zlib only): every picture is a few shapes given as distance functions, filled
+with 4 x 4 supersampling and written as an RGBA PNG at twice its shown size, so that it stays
+sharp on high-density screens.
+
+    scripts/draw_common_pictures.py [OUTPUT_FOLDER]   (default: assets/image/common)
+"""
+
+import math
+import os
+import struct
+import sys
+import zlib
+
+SCALE = 2  # pixels per logical pixel
+SAMPLES = 4  # supersamples per pixel and axis
+
+ACCENT = (0xF4, 0xB7, 0x55)
+TEXT = (0xCC, 0xCC, 0xCC)
+PLATE = (0x2B, 0x2C, 0x2E)
+SUCCESS = (0x4C, 0xAF, 0x50)
+DELETE = (0xE5, 0x39, 0x35)
+DARK = (0x18, 0x18, 0x18)
+WHITE = (0xFF, 0xFF, 0xFF)
+
+
+# Distance functions in logical pixels: negative inside, positive outside.
+def circle(cx, cy, r):
+    return lambda x, y: math.hypot(x - cx, y - cy) - r
+
+
+def ring(cx, cy, r, width):
+    return lambda x, y: abs(math.hypot(x - cx, y - cy) - r) - width / 2
+
+
+def rounded_rect(x0, y0, x1, y1, radius):
+    cx, cy = (x0 + x1) / 2, (y0 + y1) / 2
+    hx, hy = (x1 - x0) / 2 - radius, (y1 - y0) / 2 - radius
+
+    def d(x, y):
+        qx, qy = abs(x - cx) - hx, abs(y - cy) - hy
+        outside = math.hypot(max(qx, 0), max(qy, 0))
+        return outside + min(max(qx, qy), 0) - radius
+
+    return d
+
+
+def rect_outline(x0, y0, x1, y1, radius, width):
+    inner = rounded_rect(x0, y0, x1, y1, radius)
+    return lambda x, y: abs(inner(x, y) + width / 2) - width / 2
+
+
+def segment(ax, ay, bx, by, width):
+    """A stroke with round caps."""
+    dx, dy = bx - ax, by - ay
+    length2 = dx * dx + dy * dy
+
+    def d(x, y):
+        t = max(0.0, min(1.0, ((x - ax) * dx + (y - ay) * dy) / length2))
+        return math.hypot(x - ax - t * dx, y - ay - t * dy) - width / 2
+
+    return d
+
+
+def polyline(points, width):
+    strokes = [segment(*points[i], *points[i + 1], width) for i in range(len(points) - 1)]
+    return lambda x, y: min(s(x, y) for s in strokes)
+
+
+def triangle(a, b, c, radius):
+    """A triangle with corners rounded by `radius`, its outline touching the given corners' edges."""
+
+    def edge(p, q, x, y):
+        ex, ey = q[0] - p[0], q[1] - p[1]
+        length = math.hypot(ex, ey)
+        # Outward normal for a clockwise triangle in screen coordinates.
+        return ((x - p[0]) * ey - (y - p[1]) * ex) / length
+
+    def d(x, y):
+        inside = max(edge(a, b, x, y), edge(b, c, x, y), edge(c, a, x, y))
+        if inside <= 0:
+            return inside - radius
+        corners = min(segment(*a, *b, 0)(x, y), segment(*b, *c, 0)(x, y), segment(*c, *a, 0)(x, y))
+        return corners - radius
+
+    # Shrink the corners in so that the outline keeps the given size.
+    cx, cy = (a[0] + b[0] + c[0]) / 3, (a[1] + b[1] + c[1]) / 3
+
+    def shrink(p):
+        dx, dy = p[0] - cx, p[1] - cy
+        k = 1 - 2 * radius / math.hypot(dx, dy)
+        return (cx + dx * k, cy + dy * k)
+
+    a, b, c = shrink(a), shrink(b), shrink(c)
+    return d
+
+
+def render(size, layers):
+    """`layers`: (distance function, (r, g, b)) painted in order, each over the ones before."""
+    w, h = size[0] * SCALE, size[1] * SCALE
+    rows = []
+    for py in range(h):
+        row = bytearray([0])  # PNG filter type "none"
+        for px in range(w):
+            r = g = b = a = 0.0
+            for colour_fn, colour in layers:
+                hits = 0
+                for sy in range(SAMPLES):
+                    y = (py + (sy + 0.5) / SAMPLES) / SCALE
+                    for sx in range(SAMPLES):
+                        x = (px + (sx + 0.5) / SAMPLES) / SCALE
+                        if colour_fn(x, y) <= 0:
+                            hits += 1
+                if not hits:
+                    continue
+                cov = hits / (SAMPLES * SAMPLES)
+                # Premultiplied "over".
+                r = colour[0] * cov + r * (1 - cov)
+                g = colour[1] * cov + g * (1 - cov)
+                b = colour[2] * cov + b * (1 - cov)
+                a = cov + a * (1 - cov)
+            if a > 0:
+                row += bytes((round(r / a), round(g / a), round(b / a), round(a * 255)))
+            else:
+                row += b"\0\0\0\0"
+        rows.append(bytes(row))
+    return w, h, b"".join(rows)
+
+
+def write_png(path, w, h, pixels):
+    def chunk(kind, data):
+        body = kind + data
+        return struct.pack(">I", len(data)) + body + struct.pack(">I", zlib.crc32(body))
+
+    header = struct.pack(">IIBBBBB", w, h, 8, 6, 0, 0, 0)  # 8-bit RGBA
+    with open(path, "wb") as f:
+        f.write(b"\x89PNG\r\n\x1a\n")
+        f.write(chunk(b"IHDR", header))
+        f.write(chunk(b"IDAT", zlib.compress(pixels, 9)))
+        f.write(chunk(b"IEND", b""))
+
+
+def exclamation(cx, top, bottom, dot, width):
+    """An exclamation mark: a stroke from `top` to `bottom` and a dot centred at `dot`."""
+    stroke = segment(cx, top, cx, bottom, width)
+    point = circle(cx, dot, width * 0.62)
+    return lambda x, y: min(stroke(x, y), point(x, y))
+
+
+PICTURES = {
+    # The close picture of a warning dialog's title bar (on 0xFF2B2C2E): a light cross.
+    "btn_close.png": ((24, 24), [(polyline([(7, 7), (12, 12), (17, 17)], 2), TEXT),
+                                 (polyline([(17, 7), (12, 12), (7, 17)], 2), TEXT)]),
+    # The warning picture beside a warning dialog's message: an accent triangle with a dark
+    # exclamation mark.
+    "pop_icon_warnings.png": ((30, 30), [
+        (triangle((15, 2.5), (28.5, 27), (1.5, 27), 2.2), ACCENT),
+        (exclamation(15, 10.5, 18.5, 22.6, 2.8), DARK),
+    ]),
+    # The plate of the "OK" buttons (text 0xFFF4B755 or 0xFFCCCCCC on it): a dark plate with
+    # a thin accent border, so that both text colours read on it.
+    "window_bg_ok.png": ((80, 40), [
+        (rounded_rect(0, 0, 80, 40, 4), PLATE),
+        (rect_outline(0, 0, 80, 40, 4, 1), ACCENT),
+    ]),
+    # Toast icons, 24 x 24 on the dark pill.
+    "notice bar_icon_success.png": ((24, 24), [
+        (circle(12, 12, 10.5), SUCCESS),
+        (polyline([(7, 12.3), (10.5, 15.8), (17, 8.8)], 2.2), WHITE),
+    ]),
+    "dropdown_icon_delete.png": ((24, 24), [
+        (circle(12, 12, 10.5), DELETE),
+        # A small bin: lid, handle and body.
+        (segment(7.5, 8.2, 16.5, 8.2, 1.6), WHITE),
+        (rounded_rect(10.3, 6.0, 13.7, 8.2, 0.8), WHITE),
+        (rect_outline(8.6, 9.6, 15.4, 17.6, 1.2, 1.5), WHITE),
+        (segment(12, 11.6, 12, 15.6, 1.3), WHITE),
+    ]),
+    "notice bar_icon_notification.png": ((24, 24), [
+        (circle(12, 12, 10.5), ACCENT),
+        (exclamation(12, 6.8, 13.2, 16.9, 2.4), DARK),
+    ]),
+}
+
+
+def main():
+    here = os.path.dirname(os.path.abspath(__file__))
+    out = sys.argv[1] if len(sys.argv) > 1 else os.path.join(here, "..", "assets", "image", "common")
+    os.makedirs(out, exist_ok=True)
+    for name, (size, layers) in PICTURES.items():
+        w, h, pixels = render(size, layers)
+        write_png(os.path.join(out, name), w, h, pixels)
+        print(f"{name}: {w} x {h}")
+
+
+if __name__ == "__main__":
+    main()

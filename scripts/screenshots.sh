@@ -1,0 +1,39 @@
+#!/usr/bin/env bash
+# Pictures of the main window in English and Chinese, against a virtual pedal: the no-device
+# page, the load dialog, the main layout with and without the first-run tips, a warning
+# dialog, a prompt and the three toasts.
+#
+#   scripts/screenshots.sh [OUTPUT_FOLDER]    (default /tmp/velmora-shots)
+#
+# Builds only what it needs, into $VELMORA_BUILD (default build/). Runs on the offscreen
+# platform; set VELMORA_SHOTS_XVFB=1 to run under Xvfb instead (xvfb-run, from setup.sh).
+set -euo pipefail
+cd "$(dirname "$0")/.."
+out="${1:-/tmp/velmora-shots}"
+build="${VELMORA_BUILD:-build}"
+case "$(realpath -m "$out")/" in
+    "$(realpath .)"/*) echo "screenshots.sh: $out is inside the repository; choose another folder" >&2
+                       exit 2 ;;
+esac
+mkdir -p "$out"
+if [ ! -f "$build/CMakeCache.txt" ]; then
+    generator=()
+    command -v ninja >/dev/null && generator=(-G Ninja)
+    cmake -S . -B "$build" "${generator[@]}"
+fi
+cmake --build "$build" --target startup_screenshots --parallel 3
+
+# The editor's debug lines go to a log beside the pictures; the picture paths to the terminal.
+for locale in en_US zh_CN; do
+    log="$out/screenshots-$locale.log"
+    if [ "${VELMORA_SHOTS_XVFB:-0}" = 1 ]; then
+        run=(xvfb-run -a -s "-screen 0 1600x900x24" "$build/startup_screenshots" "$out" "$locale")
+    else
+        run=(env QT_QPA_PLATFORM=offscreen "$build/startup_screenshots" "$out" "$locale")
+    fi
+    if ! "${run[@]}" 2>"$log"; then
+        echo "screenshots.sh: the $locale run failed; its log ends:" >&2
+        tail -n 20 "$log" >&2
+        exit 1
+    fi
+done
