@@ -55,7 +55,16 @@ void idle(int ms) {
     while (!deadline.hasExpired()) QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
 }
 
-constexpr int kInterval = 150;  // resend interval of these tests
+// Resend intervals: long enough that a busy machine never resends where an answer is
+// expected, short where the resends and the time-out are the point of the test.
+constexpr int kCalmInterval = 2000;
+constexpr int kInterval = 300;
+
+// Shortens the resend interval for one test.
+struct ShortResends {
+    ShortResends() { IR_ImportTask::setTimings({20, kInterval}); }
+    ~ShortResends() { IR_ImportTask::setTimings({20, kCalmInterval}); }
+};
 
 // Writes a WAV file with libsndfile; `samples` are per frame and channel, full 32-bit scale.
 void writeWav(const QString& path, int rate, int channels, int format,
@@ -132,7 +141,7 @@ protected:
         pedal = new PedalProcess();
         pedal->exportSocket();
         RvDeviceManager::instance().startScanTimer();
-        IR_ImportTask::setTimings({20, kInterval});
+        IR_ImportTask::setTimings({20, kCalmInterval});
         GlobalEventBus::instance().subscribe<RvMessageNoticeEvent>(
             &app(), [](const RvMessageNoticeEvent& e) {
                 if (e.code == 0x14000000) ++listReplies;
@@ -309,7 +318,7 @@ TEST_F(IrImportPedal, CancelOnAFileErrorReloadsTheListWithoutSuccess) {
     user.continueOnFileError = false;
     start({"readme.wav", "later.wav"}, {6, 7}, user);
     ASSERT_TRUE(waitFor([&] { return listReplies > repliesBefore && idleMachine(); }));
-    idle(3 * kInterval);
+    idle(300);
 
     EXPECT_EQ(user.questions.size(), 1);
     EXPECT_EQ(user.alertsClosed, 1);
@@ -321,6 +330,7 @@ TEST_F(IrImportPedal, CancelOnAFileErrorReloadsTheListWithoutSuccess) {
 
 TEST_F(IrImportPedal, UnansweredMessagesAreSentAgainThenTimeOut) {
     writeWav(file("slow.wav"), 44100, 1, SF_FORMAT_PCM_24, values24(200));
+    ShortResends shortResends;
     struct Case {
         int dropped;  // acknowledgements the pedal loses
         int sends;
@@ -358,6 +368,7 @@ TEST_F(IrImportPedal, UnansweredMessagesAreSentAgainThenTimeOut) {
 
 TEST_F(IrImportPedal, ALostListReplyTimesOutLikeAFile) {
     writeWav(file("listed.wav"), 44100, 1, SF_FORMAT_PCM_24, values24(200));
+    ShortResends shortResends;
     ASSERT_TRUE(pedal->control({"drop", "0x14000000"}));
     const int repliesBefore = listReplies;
     ScriptedUser user;
@@ -372,9 +383,9 @@ TEST_F(IrImportPedal, ALostListReplyTimesOutLikeAFile) {
 
 TEST_F(IrImportPedal, APedalThatGoesAwayEndsTheImport) {
     writeWav(file("lost.wav"), 44100, 1, SF_FORMAT_PCM_24, values24(200));
-    // Unplugging is noticed at the next connection check, within a second: the resend waits
-    // longer here, so that the loss comes first.
-    constexpr int kLongInterval = 2000;
+    // Unplugging is noticed at the next connection check, within a second, so well before the
+    // first resend.
+    constexpr int kLongInterval = 3000;
     IR_ImportTask::setTimings({20, kLongInterval});
     ASSERT_TRUE(pedal->control({"drop", "0x14000003"}));
     tasktest::PrintedLines lines;
@@ -389,7 +400,7 @@ TEST_F(IrImportPedal, APedalThatGoesAwayEndsTheImport) {
     EXPECT_EQ(sends(lines), 1);
     EXPECT_TRUE(user.timeouts.isEmpty());
     EXPECT_TRUE(user.toasts.isEmpty());
-    IR_ImportTask::setTimings({20, kInterval});
+    IR_ImportTask::setTimings({20, kCalmInterval});
 
     // A later import runs normally once the pedal is back.
     ASSERT_TRUE(pedal->control({"replug"}));
