@@ -224,7 +224,7 @@ void IR_ImportTask::FSM_ACTImportIR() {
 // One file
 
 IR_ImportTask::SendResult IR_ImportTask::beginImportIR(int slot, const QString& fileName,
-                                                       const QByteArray& bytes) {
+                                                       QByteArray bytes) {
     const QByteArray samples = getWavData(bytes);
     if (samples.isEmpty()) return SendResult::fileError;
     const QString irName = irNameForFile(fileName);

@@ -81,7 +81,8 @@ private:
     void FSM_ImportIrReqIrnameList();
     void finishSuccess();
     void FSM_ACTImportIR();
-    SendResult beginImportIR(int slot, const QString& fileName, const QByteArray& bytes);
+    // `bytes` by value: a conversion replaces the entry of the list it came from.
+    SendResult beginImportIR(int slot, const QString& fileName, QByteArray bytes);
     QByteArray getWavData(const QByteArray& bytes);
     void getNormWavData();
 
