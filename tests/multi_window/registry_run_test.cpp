@@ -11,6 +11,7 @@
 #include "model/catalogue/rv_model_manager_center.h"
 #include "model/install_device_model.h"
 #include "model/records/rv_global_eq_model.h"
+#include "model/rv_model_preset_control.h"
 #include "multi_window/device_handle_text.h"
 #include "multi_window/rv_link_launcher.h"
 #include "multi_window/rv_multi_window_manager.h"
@@ -227,6 +228,35 @@ private slots:
         GlobalEventBus::instance().flush();
         QVERIFY(waitForCall(id, "updateLocale", 1));
         QCOMPARE(received(id, "refreshUI"), QStringList{});
+    }
+
+    void presetWindowFollowsThePresetAndTheUserIrNames() {
+        const int id = show(WindowKey::patchSettings,
+                            RvMultiWindowManager::pageData(WindowKey::patchSettings));
+        RvModelPresetControl& model = RvModelPresetControl::sharedInstance();
+        bool loaded = false;
+        model.requestCurretPerset(true, [&](bool ok) { loaded = ok; });
+        QVERIFY(waitUntil([&] { return loaded && model.currentPreset; }));
+        // The index answer (0x10000001) and the data (0x10000000) are each forwarded; the last
+        // one carries the preset the main window now holds.
+        QVERIFY(waitUntil([&] {
+            const QStringList refreshes = received(id, "refreshUI");
+            return !refreshes.isEmpty() &&
+                   refreshes.last() ==
+                       QString::fromStdString(
+                           RvMultiWindowManager::pageData(WindowKey::patchSettings).dump());
+        }));
+
+        bool names = false;
+        model.requestUserIrList(true, [&](bool ok) { names = ok; });
+        QVERIFY(waitUntil([&] { return names; }));
+        Json expected = Json::array();
+        for (const RvUserIR& ir : RvModelManagerCenter::sharedInstance().userIRs())
+            expected.push_back(ir.name.toStdString());
+        QCOMPARE(expected.size(), 20u);
+        QVERIFY(waitForCall(id, "overrideIRName", 1));
+        QCOMPARE(received(id, "overrideIRName"),
+                 QStringList{QString::fromStdString(expected.dump())});
     }
 
     void unplugAndCloseAllCloseEveryWindow() {

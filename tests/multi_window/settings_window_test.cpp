@@ -1,6 +1,9 @@
 // One settings window's run in-process: the root view built from the start arguments, and the
 // records replaced by the main window's "refreshUI".
 
+#include "model/catalogue/rv_algorithm_model.h"
+#include "model/catalogue/rv_model_manager_center.h"
+#include "model/catalogue/rv_module_category.h"
 #include "model/records/global_data_struct.h"
 #include "model/records/rv_global_eq_model.h"
 #include "model/records/rv_model_preset.h"
@@ -135,6 +138,23 @@ private slots:
         const auto kept = window->preset;
         window->state().handleMethodCallback("refreshUI", "null");
         QCOMPARE(window->preset, kept);
+    }
+
+    void userIrNamesRenameTheIrModelsOnceTheCatalogueIsRead() {
+        RvModelManagerCenter::setDefaultCataloguePath(VELMORA_SOURCE_DIR
+                                                      "/assets/alg/alg_data.json");
+        auto window = windowOf(WindowKey::patchSettings, RvModelPreset().toJson().toStdString());
+        QSignalSpy changed(window.get(), &RvGlobalSettingWindow::dataChanged);
+        window->state().handleMethodCallback("overrideIRName", R"(["Room A","Hall B"])");
+        QTRY_COMPARE_WITH_TIMEOUT(changed.count(), 1, 5000);
+        const RvModuleCategoryPtr irs = RvModelManagerCenter::sharedInstance().categoryWithIndex(6);
+        QVERIFY(irs && irs->algorithms.size() >= 2);
+        QCOMPARE(irs->algorithms.at(0)->name, QString("Room A"));
+        QCOMPARE(irs->algorithms.at(1)->name, QString("Hall B"));
+        // Not a list: nothing is read or renamed.
+        window->state().handleMethodCallback("overrideIRName", R"({"a":1})");
+        QTest::qWait(50);
+        QCOMPARE(changed.count(), 1);
     }
 
     void globalSettingsRefreshTakesThePartMap() {
