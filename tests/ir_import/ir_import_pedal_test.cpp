@@ -8,6 +8,7 @@
 #include "common/task/ir_import/ir_import_task.h"
 #include "common/task/rv_task_manager.h"
 #include "common/usb_tools/rv_device_manager.h"
+#include "ir_import/wav_bytes.h"
 #include "model/catalogue/rv_catalogue_lookup.h"
 #include "model/catalogue/rv_model_manager_center.h"
 #include "model/install_device_model.h"
@@ -284,22 +285,32 @@ TEST_F(IrImportPedal, RefusedFilesAreAskedAboutAndLeaveTheirSlots) {
         ASSERT_TRUE(cut.open(QIODevice::WriteOnly));
         cut.write(readAll(file("whole.wav")).left(44 + 100));  // the data chunk cut short
     }
+    {
+        // Says 16 bits, so it goes to the library, whose conversion fails on the unknown
+        // format tag.
+        QFile odd(file("odd16.wav"));
+        ASSERT_TRUE(odd.open(QIODevice::WriteOnly));
+        odd.write(irtest::riff(
+            irtest::chunk("fmt ", irtest::le(0x1234, 2) + irtest::formatBody(1, 48000, 16).mid(2)) +
+            irtest::chunk("data", irtest::ramp(64))));
+    }
     writeWav(file("good.wav"), 44100, 1, SF_FORMAT_PCM_24, values24(300));
     using Slots = std::vector<std::pair<std::string, QByteArray>>;
-    const Slots before{pedalSlot(0), pedalSlot(1), pedalSlot(3)};
+    const Slots before{pedalSlot(0), pedalSlot(1), pedalSlot(3), pedalSlot(4)};
 
     tasktest::PrintedLines lines;
     ScriptedUser user;
-    start({"empty.wav", "notes.wav", "cut.wav", "good.wav"}, {0, 1, 3, 4}, user);
+    start({"empty.wav", "notes.wav", "cut.wav", "odd16.wav", "good.wav"}, {0, 1, 3, 4, 8}, user);
     ASSERT_TRUE(waitFor([&] { return !user.toasts.isEmpty() && idleMachine(); })) << pedal->log();
 
     EXPECT_EQ(user.questions, (QStringList{"Import IR|empty.wav file error, will it continue?",
                                            "Import IR|notes.wav file error, will it continue?",
-                                           "Import IR|cut.wav file error, will it continue?"}));
+                                           "Import IR|cut.wav file error, will it continue?",
+                                           "Import IR|odd16.wav file error, will it continue?"}));
     EXPECT_EQ(lines.count("[IR]read wav file[cut.wav] failed, empty."), 1);
     EXPECT_EQ(sends(lines), 1);
-    EXPECT_EQ((Slots{pedalSlot(0), pedalSlot(1), pedalSlot(3)}), before);
-    EXPECT_EQ(pedalSlot(4).first, "good");
+    EXPECT_EQ((Slots{pedalSlot(0), pedalSlot(1), pedalSlot(3), pedalSlot(4)}), before);
+    EXPECT_EQ(pedalSlot(8).first, "good");
     EXPECT_EQ(user.toasts, QStringList{"Import Success"});
 }
 
