@@ -8,8 +8,10 @@
 #include "startup/private_settings.h"
 
 #include "common/l10n/rv_translator.h"
+#include "widgets/common/asset_pixmap.h"
 #include "widgets/common/toast.h"
 #include "widgets/common/toast_widget.h"
+#include "widgets/files/rv_dialog_file_chooser.h"
 
 #include <QApplication>
 #include <QFontMetricsF>
@@ -74,6 +76,8 @@ private slots:
         QCOMPARE(app.window().windowTitle(), QStringLiteral("Velmora"));
         QVERIFY(qobject_cast<NoDevicePage*>(app.homePage().currentPage()));
         QVERIFY(app.homePage().isFirstRun());
+        // Files are chosen through the system's dialog.
+        QVERIFY(dynamic_cast<RvDialogFileChooser*>(&fileChooser()));
 
         app.showWindow(QSize(1400, 740), true);
         QCOMPARE(app.window().size(), QSize(1400, 740));
@@ -93,6 +97,24 @@ private slots:
         QCOMPARE(count(QStringLiteral("应用退出")), 1);
         QVERIFY(app.window().isVisible());
         QTRY_VERIFY_WITH_TIMEOUT(!app.window().isVisible(), 3000);
+    }
+
+    // The pictures that the dialogs, toasts and "OK" plates name are in the bundle, drawn at
+    // twice the size they are shown at.
+    void bundlePicturesHaveTheirSizes() {
+        const std::pair<const char*, QSize> pictures[] = {
+            {"assets/image/common/btn_close.png", {24, 24}},
+            {"assets/image/common/pop_icon_warnings.png", {30, 30}},
+            {"assets/image/common/window_bg_ok.png", {80, 40}},
+            {"assets/image/common/notice bar_icon_success.png", {24, 24}},
+            {"assets/image/common/dropdown_icon_delete.png", {24, 24}},
+            {"assets/image/common/notice bar_icon_notification.png", {24, 24}},
+        };
+        for (const auto& [path, shown] : pictures) {
+            const QPixmap picture = assetPixmap(QString::fromUtf8(path));
+            QVERIFY2(!picture.isNull(), path);
+            QCOMPARE(picture.size(), shown * 2);
+        }
     }
 
     // With the program's fonts, whose widths are fractional, a toast's pill leaves room for the
