@@ -1,6 +1,7 @@
 // One settings window's run in-process: the root view built from the start arguments, and the
 // records replaced by the main window's "refreshUI".
 
+#include "common/usb_tools/rv_device_manager.h"
 #include "model/catalogue/rv_algorithm_model.h"
 #include "model/catalogue/rv_model_manager_center.h"
 #include "model/catalogue/rv_module_category.h"
@@ -155,6 +156,18 @@ private slots:
         window->state().handleMethodCallback("overrideIRName", R"({"a":1})");
         QTest::qWait(50);
         QCOMPARE(changed.count(), 1);
+    }
+
+    void theFirstDeviceHandleStaysCurrent() {
+        auto window = windowOf(WindowKey::globalFW, nullptr);
+        window->state().handleMethodCallback("sendDeviceObject", "xyz");
+        QVERIFY(!window->state().device);
+        window->state().handleMethodCallback("sendDeviceObject", "abc");
+        window->state().handleMethodCallback("sendDeviceObject", "def");
+        RvDeviceManager& devices = RvDeviceManager::instance();
+        QCOMPARE(devices.devices().size(), 2u);
+        QCOMPARE(devices.getCurrentDevice()->deviceHandle(), reinterpret_cast<void*>(0xabc));
+        QCOMPARE(window->state().device->deviceHandle(), reinterpret_cast<void*>(0xdef));
     }
 
     void globalSettingsRefreshTakesThePartMap() {
