@@ -9,6 +9,7 @@
 #include "common/usb_tools/rv_device.h"
 #include "common/usb_tools/rv_device_manager.h"
 #include "firmware_main/firmware_fixture.h"
+#include "multi_window/rv_multi_window_manager.h"
 #include "pages/device_connection/connection_status_controller.h"
 #include "pages/device_connection/device_connector_page.h"
 #include "pages/device_connection/firmware_page.h"
@@ -26,8 +27,6 @@
 using namespace firmware_test;
 
 namespace {
-
-constexpr std::uint32_t kEnterFirmwareMode = 0x0500000E;
 
 // Three chunks of the library's transfer.
 constexpr int kImageSize = 150000;
@@ -109,24 +108,30 @@ private slots:
         QTest::addColumn<QString>("name");
         QTest::addColumn<int>("size");
         QTest::addColumn<bool>("mark");
+        QTest::addColumn<qint64>("growTo");  // a sparse file of this size; 0: as written
         QTest::addColumn<QStringList>("toasts");
         QTest::addColumn<bool>("result");
         QTest::newRow("upper-case extension")
-            << "fw.BIN" << 4096 << true << QStringList{kWrongFile} << false;
+            << "fw.BIN" << 4096 << true << qint64(0) << QStringList{kWrongFile} << false;
         QTest::newRow("no firmware mark")
-            << "fw.bin" << 4096 << false << QStringList{kForeign} << false;
-        QTest::newRow("cancelled") << QString() << 0 << false << QStringList{} << true;
+            << "fw.bin" << 4096 << false << qint64(0) << QStringList{kForeign} << false;
+        // The library refuses to start it: the ticks go back to 50 ms and the user is told.
+        QTest::newRow("too large for the library")
+            << "huge.bin" << 4096 << true << (qint64(257) << 20) << QStringList{kFailed} << false;
+        QTest::newRow("cancelled") << QString() << 0 << false << qint64(0) << QStringList{} << true;
     }
 
     void refusedFilesSendNothing() {
         QFETCH(QString, name);
         QFETCH(int, size);
         QFETCH(bool, mark);
+        QFETCH(qint64, growTo);
         QFETCH(QStringList, toasts);
         QFETCH(bool, result);
         waitForFirmwarePage();
         QStringList answer;
         if (!name.isEmpty()) answer << writeImage(dir_.filePath(name), size, mark);
+        if (growTo > 0) QVERIFY(QFile::resize(answer.front(), growTo));
         CannedChooser& chooser = answerWith(answer);
         std::optional<bool> done;
         page().updateFirmware([&](bool ok) { done = ok; });
@@ -141,6 +146,7 @@ private slots:
         QVERIFY(DialogHelper::openDialogs(window()).isEmpty());
         QVERIFY(buttonShown());
         QVERIFY(device() && !device()->updateTickRunning());
+        QVERIFY(device()->normalTickRunning());
         QTest::qWait(100);
         QVERIFY(reports_.isEmpty());
         setFileChooser(nullptr);
@@ -205,10 +211,9 @@ private slots:
     void handedOverFileWaitsForTheProbeAnswer() {
         QTRY_VERIFY_WITH_TIMEOUT(status() == ConnectionStatus::connected, 20000);
         const QString path = writeImage(dir_.filePath(QStringLiteral("handed.bin")), kImageSize);
-        // What the main window does with "fw_update" from a settings window.
-        GlobalEventBus::instance().fire(RvJumpFirmwareEvent{path});
-        QVERIFY(device());
-        device()->sendMessage(kEnterFirmwareMode, {});
+        // A settings window's "fw_update": the main window switches the pedal to firmware mode.
+        RvMultiWindowManager::instance()._handleMethodCallback(QStringLiteral("fw_update"), path,
+                                                               1);
         QTRY_COMPARE(page().pendingFirmwarePath()(), std::optional<QString>(path));
         QVERIFY(reports_.isEmpty());
 
