@@ -52,11 +52,12 @@ private:
         auto* p = firmwarePage();
         return p ? p->findChild<QPushButton*>(QStringLiteral("firmwareUpdateButton")) : nullptr;
     }
-    bool buttonShown() { return button() && button()->isVisible(); }
+    // Not hidden by the page; a page just built is shown by its layout a moment later.
+    bool buttonShown() { return button() && !button()->isHidden(); }
     bool updatingShown() {
         auto* p = firmwarePage();
         auto* text = p ? p->findChild<QLabel*>(QStringLiteral("firmwareUpdatingText")) : nullptr;
-        return text && text->isVisible();
+        return text && !text->isHidden();
     }
     RvDevice* device() { return RvDeviceManager::instance().getCurrentDevice(); }
 
