@@ -1,11 +1,11 @@
 #!/usr/bin/env python3
-"""Draws the pictures of assets/image/common that the dialogs and toasts show.
+"""Draws the pictures of assets/image that the dialogs, toasts and connection pages show.
 
 Plain Python (zlib only): every picture is a few shapes given as distance functions, filled
 with 4 x 4 supersampling and written as an RGBA PNG at twice its shown size, so that it stays
 sharp on high-density screens.
 
-    scripts/draw_common_pictures.py [OUTPUT_FOLDER]   (default: assets/image/common)
+    scripts/draw_common_pictures.py [OUTPUT_FOLDER]   (default: assets/image)
 """
 
 import math
@@ -24,6 +24,7 @@ SUCCESS = (0x4C, 0xAF, 0x50)
 DELETE = (0xE5, 0x39, 0x35)
 DARK = (0x18, 0x18, 0x18)
 WHITE = (0xFF, 0xFF, 0xFF)
+OUTLINE = (0x99, 0x99, 0x99)
 
 
 # Distance functions in logical pixels: negative inside, positive outside.
@@ -151,26 +152,26 @@ def exclamation(cx, top, bottom, dot, width):
 
 PICTURES = {
     # The close picture of a warning dialog's title bar (on 0xFF2B2C2E): a light cross.
-    "btn_close.png": ((24, 24), [(polyline([(7, 7), (12, 12), (17, 17)], 2), TEXT),
+    "common/btn_close.png": ((24, 24), [(polyline([(7, 7), (12, 12), (17, 17)], 2), TEXT),
                                  (polyline([(17, 7), (12, 12), (7, 17)], 2), TEXT)]),
     # The warning picture beside a warning dialog's message: an accent triangle with a dark
     # exclamation mark.
-    "pop_icon_warnings.png": ((30, 30), [
+    "common/pop_icon_warnings.png": ((30, 30), [
         (triangle((15, 2.5), (28.5, 27), (1.5, 27), 2.2), ACCENT),
         (exclamation(15, 10.5, 18.5, 22.6, 2.8), DARK),
     ]),
     # The plate of the "OK" buttons (text 0xFFF4B755 or 0xFFCCCCCC on it): a dark plate with
     # a thin accent border, so that both text colours read on it.
-    "window_bg_ok.png": ((80, 40), [
+    "common/window_bg_ok.png": ((80, 40), [
         (rounded_rect(0, 0, 80, 40, 4), PLATE),
         (rect_outline(0, 0, 80, 40, 4, 1), ACCENT),
     ]),
     # Toast icons, 24 x 24 on the dark pill.
-    "notice bar_icon_success.png": ((24, 24), [
+    "common/notice bar_icon_success.png": ((24, 24), [
         (circle(12, 12, 10.5), SUCCESS),
         (polyline([(7, 12.3), (10.5, 15.8), (17, 8.8)], 2.2), WHITE),
     ]),
-    "dropdown_icon_delete.png": ((24, 24), [
+    "common/dropdown_icon_delete.png": ((24, 24), [
         (circle(12, 12, 10.5), DELETE),
         # A small bin: lid, handle and body.
         (segment(7.5, 8.2, 16.5, 8.2, 1.6), WHITE),
@@ -178,20 +179,31 @@ PICTURES = {
         (rect_outline(8.6, 9.6, 15.4, 17.6, 1.2, 1.5), WHITE),
         (segment(12, 11.6, 12, 15.6, 1.3), WHITE),
     ]),
-    "notice bar_icon_notification.png": ((24, 24), [
+    "common/notice bar_icon_notification.png": ((24, 24), [
         (circle(12, 12, 10.5), ACCENT),
         (exclamation(12, 6.8, 13.2, 16.9, 2.4), DARK),
+    ]),
+    # The firmware page's picture: the pedal of the no-device picture with its cable plugged in
+    # and its display lit.
+    "Connect/img_device_connected.png": ((240, 240), [
+        (segment(120, 12, 120, 74, 5), OUTLINE),
+        (rect_outline(59, 74, 181, 176, 12, 5), OUTLINE),
+        (rounded_rect(84, 93, 156, 121, 2), ACCENT),
+        (ring(95, 150, 12.5, 4), OUTLINE),
+        (ring(145, 150, 12.5, 4), OUTLINE),
     ]),
 }
 
 
 def main():
     here = os.path.dirname(os.path.abspath(__file__))
-    out = sys.argv[1] if len(sys.argv) > 1 else os.path.join(here, "..", "assets", "image", "common")
+    out = sys.argv[1] if len(sys.argv) > 1 else os.path.join(here, "..", "assets", "image")
     os.makedirs(out, exist_ok=True)
     for name, (size, layers) in PICTURES.items():
         w, h, pixels = render(size, layers)
-        write_png(os.path.join(out, name), w, h, pixels)
+        path = os.path.join(out, name)
+        os.makedirs(os.path.dirname(path), exist_ok=True)
+        write_png(path, w, h, pixels)
         print(f"{name}: {w} x {h}")
 
 
