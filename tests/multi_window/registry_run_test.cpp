@@ -16,7 +16,9 @@
 #include "multi_window/rv_link_launcher.h"
 #include "multi_window/rv_multi_window_manager.h"
 #include "multi_window/window_creation_text.h"
+#include "pages/device_connection/device_connector_page.h"
 #include "platform/multi_window/multi_window_host.h"
+#include "startup/private_settings.h"
 #include "support/pedal_process.h"
 
 #include <QFile>
@@ -337,6 +339,25 @@ private slots:
                    QString::fromUtf8("关于");
         }));
         registry().notificationAllWindow("updateLocale", "en");
+    }
+
+    // Last, as the connection page it makes stays for the rest of the run.
+    void closingTheMainWindowClosesEverySettingsWindow() {
+        QTemporaryDir settings;
+        usePrivateSettings(settings.path());
+        QWidget mainWindow;
+        auto* page = new DeviceConnectorPage(&mainWindow);
+        Q_UNUSED(page);
+        mainWindow.show();
+        show(WindowKey::globalEQ, RvMultiWindowManager::pageData(WindowKey::globalEQ));
+        show(WindowKey::globalAbout);
+        QCOMPARE(registry().getAllSubWindowsIds().size(), 2);
+
+        mainWindow.close();
+        // The main window waits behind its spinner and then closes; its settings windows go.
+        QVERIFY(mainWindow.isVisible());
+        QVERIFY(waitUntil([&] { return !mainWindow.isVisible(); }, 5000));
+        QVERIFY(waitUntil([] { return registry().getAllSubWindowsIds().isEmpty(); }));
     }
 
     void aWindowOfAnUnknownKindEndsWithAClearMessage() {

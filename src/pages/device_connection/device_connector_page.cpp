@@ -9,6 +9,7 @@
 #include "common/usb_tools/rv_device_manager.h"
 #include "model/catalogue/rv_model_manager_center.h"
 #include "model/rv_model_preset_control.h"
+#include "multi_window/rv_multi_window_manager.h"
 #include "pages/device_connection/connection_status_controller.h"
 #include "pages/device_connection/firmware_page.h"
 #include "pages/device_connection/no_device_page.h"
@@ -267,8 +268,10 @@ void DeviceConnectorPage::showTips() {
     ok->setCursor(Qt::PointingHandCursor);
     const QString okPicture = QCoreApplication::applicationDirPath() +
                               QStringLiteral("/assets/image/common/window_bg_ok.png");
+    // The plate colour stands in when the picture is missing; the path is quoted so that an
+    // install folder with blanks or brackets still loads it.
     ok->setStyleSheet(QStringLiteral("QPushButton { border: none; color: #CCCCCC; "
-                                     "border-image: url(%1); }")
+                                     "background-color: #2B2C2E; border-image: url(\"%1\"); }")
                           .arg(okPicture));
     connect(ok, &QPushButton::clicked, this, &DeviceConnectorPage::confirmTips);
     tips_ = tips;
@@ -343,6 +346,7 @@ void DeviceConnectorPage::closeRequested() {
     if (closing_) return;
     closing_ = true;
     qDebug().noquote() << QStringLiteral("应用退出");
+    RvMultiWindowManager::instance().closeAllSubWindow();
     DialogHelper::showLoading(window_);
     QTimer::singleShot(closeDelayMs, this, [this] {
         DialogHelper::dismiss(window_);
