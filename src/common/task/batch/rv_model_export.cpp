@@ -3,6 +3,7 @@
 #include "common/event_bus/global_event_bus.h"
 #include "common/files/rv_export_names.h"
 #include "common/files/rv_preset_file.h"
+#include "common/l10n/rv_localizations.h"
 #include "common/l10n/rv_translator.h"
 #include "common/task/batch/rv_batch_dialogs.h"
 #include "model/records/rv_model_preset.h"
@@ -44,9 +45,7 @@ QString RvModelExport::userIrQuestionText() {
 }
 
 QString RvModelExport::writeFailedText() {
-    return rvTr(
-        "Some preset files could not be written. Please check the folder you selected "
-        "and try again.");
+    return rvTr(RvMessages::exportWriteFailed);
 }
 
 void RvModelExport::announce() {
