@@ -4,6 +4,7 @@
 #include "app/app_settings.h"
 #include "common/conversion/conversion_rules.h"
 #include "common/l10n/rv_translator.h"
+#include "common/task/batch/rv_batch_dialogs.h"
 #include "model/catalogue/rv_catalogue_lookup.h"
 #include "model/install_device_model.h"
 #include "model/rv_model_dialogs.h"
@@ -20,6 +21,7 @@
 #include <QScreen>
 
 #include <algorithm>
+#include <memory>
 
 namespace {
 
@@ -87,6 +89,7 @@ MyApp::MyApp(const QString& locale) {
         DialogHelper::showLoading(Navigator::navigatorContext(), text);
     };
     RvModelDialogs::dismiss() = [] { DialogHelper::dismiss(Navigator::navigatorContext()); };
+    installBatchDialogs();
 
     homePage_ = new DeviceConnectorPage(&window_);
     window_.setCentralWidget(homePage_);
@@ -95,6 +98,24 @@ MyApp::MyApp(const QString& locale) {
 MyApp::~MyApp() {
     RvModelDialogs::showLoading() = {};
     RvModelDialogs::dismiss() = {};
+    RvBatchDialogs::askUserIrExport() = {};
+    RvBatchDialogs::showExportWriteFailed() = {};
+}
+
+void MyApp::installBatchDialogs() {
+    // The batch export's question: "Continue" goes on, "Cancel" and the close picture skip.
+    RvBatchDialogs::askUserIrExport() = [](const QString& title, const QString& message,
+                                           RvBatchDialogs::Answer answer) {
+        auto shared = std::make_shared<RvBatchDialogs::Answer>(std::move(answer));
+        const auto skip = [shared] { (*shared)(false); };
+        DialogHelper::showWarningDialog(
+            message, [shared] { (*shared)(true); }, title,
+            WarningDialogOptions().withCancel(skip).withClose(skip));
+    };
+    RvBatchDialogs::showExportWriteFailed() = [](const QString& title, const QString& message) {
+        DialogHelper::showWarningDialog(message, [] {}, title,
+                                        WarningDialogOptions().withConfirmTitle(rvTr("OK")));
+    };
 }
 
 void MyApp::showWindow(QSize storedSize, bool firstRun) {

@@ -28,6 +28,9 @@ public:
     static void applyTheme();
 
 private:
+    // The batch export's question and failure notice, shown as warning dialogs.
+    static void installBatchDialogs();
+
     QMainWindow window_;
     DeviceConnectorPage* homePage_ = nullptr;
 };

@@ -8,11 +8,15 @@
 #include "startup/private_settings.h"
 
 #include "common/l10n/rv_translator.h"
+#include "common/task/batch/rv_batch_dialogs.h"
+#include "widgets/common/dialog_helper.h"
+#include "widgets/common/overlay_route.h"
 #include "widgets/common/asset_pixmap.h"
 #include "widgets/common/toast.h"
 #include "widgets/common/toast_widget.h"
 #include "widgets/files/rv_dialog_file_chooser.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QFontMetricsF>
 #include <QLineEdit>
@@ -109,6 +113,7 @@ private slots:
             {"assets/image/common/notice bar_icon_success.png", {24, 24}},
             {"assets/image/common/dropdown_icon_delete.png", {24, 24}},
             {"assets/image/common/notice bar_icon_notification.png", {24, 24}},
+            {"assets/image/Connect/img_device_connected.png", {240, 240}},
         };
         for (const auto& [path, shown] : pictures) {
             const QPixmap picture = assetPixmap(QString::fromUtf8(path));
@@ -117,13 +122,45 @@ private slots:
         }
     }
 
+    // The batch export asks and tells through warning dialogs of the main window; each way of
+    // closing the question gives exactly one answer.
+    void batchExportQuestionAnswersOnce_data() {
+        QTest::addColumn<QString>("button");
+        QTest::addColumn<bool>("continued");
+        QTest::newRow("Continue") << "confirm" << true;
+        QTest::newRow("Cancel") << "cancel" << false;
+        QTest::newRow("close picture") << "close" << false;
+    }
+    void batchExportQuestionAnswersOnce() {
+        QFETCH(QString, button);
+        QFETCH(bool, continued);
+        MyApp app(QStringLiteral("en_US"));
+        app.window().resize(1400, 740);
+        app.window().show();
+        QList<bool> answers;
+        RvBatchDialogs::ask(QStringLiteral("Export Preset"), QStringLiteral("question"),
+                            [&answers](bool go) { answers << go; });
+        QList<OverlayRoute*> open = DialogHelper::openDialogs(&app.window());
+        QCOMPARE(open.size(), 1);
+        auto* pressed = open.front()->findChild<QAbstractButton*>(button);
+        QVERIFY(pressed);
+        QTest::mouseClick(pressed, Qt::LeftButton);
+        QTRY_VERIFY(DialogHelper::openDialogs(&app.window()).isEmpty());
+        QCOMPARE(answers, QList<bool>{continued});
+
+        RvBatchDialogs::tell(QStringLiteral("Export Preset"), QStringLiteral("failed"));
+        open = DialogHelper::openDialogs(&app.window());
+        QCOMPARE(open.size(), 1);
+        QVERIFY(!open.front()->findChild<QAbstractButton*>(QStringLiteral("cancel")));
+    }
+
     // With the program's fonts, whose widths are fractional, a toast's pill leaves room for the
     // whole text in both languages.
     void toastShowsItsWholeText() {
         MyApp app(QStringLiteral("zh_CN"));
         app.window().resize(1400, 740);
         app.window().show();
-        for (const QString english :
+        for (const QString& english :
              {QStringLiteral("System Overload"), QStringLiteral("Added Success"),
               QStringLiteral("Paste Success")}) {
             for (const QString& text : {english, rvTr(english)}) {
