@@ -16,11 +16,7 @@
 namespace {
 
 QCoreApplication& app() {
-    static int argc = 1;
-    static char name[] = "batch_pedal_test";
-    static char* argv[] = {name, nullptr};
-    static auto* application = new QCoreApplication(argc, argv);
-    return *application;
+    return testApplication("batch_pedal_test");
 }
 
 RvModelPresetControl& model() {
@@ -28,13 +24,6 @@ RvModelPresetControl& model() {
 }
 
 }  // namespace
-
-bool waitFor(const std::function<bool()>& done, int ms) {
-    QDeadlineTimer deadline(ms);
-    while (!done() && !deadline.hasExpired())
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-    return done();
-}
 
 template <class Job>
 Announcements<Job>::Announcements(const std::shared_ptr<Job>& job) {

@@ -6,6 +6,7 @@
 
 #include "common/task/batch/rv_model_export.h"
 #include "common/task/batch/rv_model_operate.h"
+#include "support/event_loop_wait.h"
 #include "support/pedal_process.h"
 
 #include <QObject>
@@ -17,8 +18,6 @@
 #include <vector>
 
 #include <gtest/gtest.h>
-
-bool waitFor(const std::function<bool()>& done, int ms = 10000);
 
 // What a job announced of itself: the size of its `doneMap` and its status, in order.
 struct Announcement {

@@ -12,6 +12,7 @@
 #include "model/catalogue/rv_catalogue_lookup.h"
 #include "model/catalogue/rv_model_manager_center.h"
 #include "model/install_device_model.h"
+#include "support/event_loop_wait.h"
 #include "support/pedal_process.h"
 #include "tasks/printed_lines.h"
 
@@ -36,18 +37,7 @@
 namespace {
 
 QCoreApplication& app() {
-    static int argc = 1;
-    static char name[] = "ir_import_pedal_test";
-    static char* argv[] = {name, nullptr};
-    static QCoreApplication* application = new QCoreApplication(argc, argv);
-    return *application;
-}
-
-bool waitFor(const std::function<bool()>& done, int ms = 8000) {
-    QDeadlineTimer deadline(ms);
-    while (!done() && !deadline.hasExpired())
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-    return done();
+    return testApplication("ir_import_pedal_test");
 }
 
 // Lets the loop run for `ms`, for checks that something does not happen.

@@ -17,6 +17,7 @@
 #include "model/records/rv_model_preset.h"
 #include "model/rv_model_events.h"
 #include "model/rv_model_preset_control.h"
+#include "support/event_loop_wait.h"
 #include "support/pedal_process.h"
 
 #include <QCoreApplication>
@@ -34,18 +35,7 @@
 namespace {
 
 QCoreApplication& app() {
-    static int argc = 1;
-    static char name[] = "model_control_pedal_test";
-    static char* argv[] = {name, nullptr};
-    static QCoreApplication* application = new QCoreApplication(argc, argv);
-    return *application;
-}
-
-bool waitFor(const std::function<bool()>& done, int ms = 5000) {
-    QDeadlineTimer deadline(ms);
-    while (!done() && !deadline.hasExpired())
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-    return done();
+    return testApplication("model_control_pedal_test");
 }
 
 RvModelPresetControl& model() {
