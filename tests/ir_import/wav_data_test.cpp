@@ -169,9 +169,20 @@ TEST(IrMessage, ChecksumAlsoCountsSamplesBeyondTheMessage) {
 }
 
 TEST(IrConvertedCopy, OnlyAnotherFileInTheTemporaryFolderIsDeleted) {
+    // A temporary folder of the test's own beside a folder outside it, wherever the test runs.
+    QTemporaryDir base;
+    ASSERT_TRUE(base.isValid() && QDir(base.path()).mkpath("tmp") &&
+                QDir(base.path()).mkpath("outside"));
+    const QByteArray oldTemp = qgetenv("TMPDIR");
+    qputenv("TMPDIR", base.filePath("tmp").toLocal8Bit());
+    struct RestoreTemp {
+        QByteArray value;
+        ~RestoreTemp() { value.isEmpty() ? qunsetenv("TMPDIR") : qputenv("TMPDIR", value); }
+    } restore{oldTemp};
     QTemporaryDir temp;  // inside the temporary folder
-    QTemporaryDir outside(QDir::currentPath() + "/ir-copy-XXXXXX");
+    QTemporaryDir outside(base.filePath("outside/ir-copy-XXXXXX"));
     ASSERT_TRUE(temp.isValid() && outside.isValid());
+    ASSERT_TRUE(temp.path().startsWith(QDir::tempPath()));
     ASSERT_FALSE(outside.path().startsWith(QDir::tempPath()));
     auto make = [](const QString& path) {
         QFile f(path);
