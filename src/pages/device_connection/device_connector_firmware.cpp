@@ -6,6 +6,7 @@
 #include "common/files/rv_file_chooser.h"
 #include "common/files/rv_file_extension.h"
 #include "common/files/rv_firmware_file.h"
+#include "common/l10n/rv_localizations.h"
 #include "common/l10n/rv_translator.h"
 #include "common/usb_tools/rv_device.h"
 #include "common/usb_tools/rv_device_manager.h"
@@ -27,9 +28,6 @@ constexpr qint64 kFirmwareHeaderBytes = 23;
 constexpr int kProgressRunning = 1;
 constexpr int kProgressDone = 0;
 
-const char* const kFailedText =
-    "Firmware update failed. Please keep the device connected and try again.";
-
 // The text that refuses `path` (untranslated), or none for a firmware file of this pedal.
 std::optional<QString> firmwareRefusal(const QString& path) {
     // The extension is compared exactly: "fw.BIN" is not a firmware file.
@@ -37,7 +35,7 @@ std::optional<QString> firmwareRefusal(const QString& path) {
         return QStringLiteral("Please check the file you want to update and try again. ");
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
-        return QStringLiteral("The file could not be read. Please check the file and try again.");
+        return RvMessages::fileUnreadable;
     if (!isDeviceFirmware(file.read(kFirmwareHeaderBytes)))
         return QStringLiteral("The firmware file is not compatible with your device. ");
     return std::nullopt;
@@ -102,14 +100,14 @@ bool DeviceConnectorPage::startFirmwareTransfer(const QString& path) {
     RvDevice* device = RvDeviceManager::instance().getCurrentDevice();
     if (!device) {
         qDebug().noquote() << "firmware update: no device";
-        tellUser(QString::fromUtf8(kFailedText));
+        tellUser(RvMessages::firmwareUpdateFailed);
         return false;
     }
     device->startJuceCallbackTimer(2, false);
     if (device->startUpdateFirmware(path) != 0) {
         // No progress will ever come: the 500 ms tick would stay for the rest of the connection.
         device->startJuceCallbackTimer(2, true);
-        tellUser(QString::fromUtf8(kFailedText));
+        tellUser(RvMessages::firmwareUpdateFailed);
         return false;
     }
     return true;
@@ -139,7 +137,7 @@ void DeviceConnectorPage::onFirmwareProgress(const RvMessageProcessEvent& report
     if (report.kind == kProgressDone && !endedEarly) return;
     // A failure, or an end before the whole file went over: the user may try again.
     firmwareProgress_.set(0.0);
-    tellUser(QString::fromUtf8(kFailedText));
+    tellUser(RvMessages::firmwareUpdateFailed);
 }
 
 void DeviceConnectorPage::openFirmwareDialog() {
