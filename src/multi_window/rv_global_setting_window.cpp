@@ -9,6 +9,7 @@
 #include "model/records/rv_model_preset.h"
 #include "model/rv_model_preset_control.h"
 #include "multi_window/device_handle_text.h"
+#include "multi_window/settings_bodies.h"
 #include "widgets/common/navigator.h"
 
 #include <QDebug>
@@ -114,10 +115,21 @@ RvGlobalSettingWindowState::RvGlobalSettingWindowState(RvGlobalSettingWindow& wi
     : window_(window) {}
 
 QWidget* RvGlobalSettingWindowState::_createBody(WindowKey kind) {
-    // Each kind's page plugs in here; until it exists the window shows an empty surface.
     if (kind == WindowKey::patchSettings && window_.preset)
         RvModelPresetControl::sharedInstance().currentPreset = window_.preset;
-    auto* body = new QWidget(&window_);
+    switch (kind) {
+        case WindowKey::globalSettings: return createGlobalSettingsBody(window_);
+        case WindowKey::globalEQ: return createGlobalEQBody(window_);
+        case WindowKey::globalFW: return createFirmwareUpdateBody(window_);
+        case WindowKey::patchSettings: return createPresetSettingsBody(window_);
+        case WindowKey::globalAbout: return createAboutBody(window_);
+        case WindowKey::globalHistory: break;
+    }
+    return emptySettingsBody(window_);
+}
+
+QWidget* emptySettingsBody(RvGlobalSettingWindow& window) {
+    auto* body = new QWidget(&window);
     body->setObjectName(QStringLiteral("emptyBody"));
     return body;
 }

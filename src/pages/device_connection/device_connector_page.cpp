@@ -13,6 +13,7 @@
 #include "pages/device_connection/connection_status_controller.h"
 #include "pages/device_connection/firmware_page.h"
 #include "pages/device_connection/no_device_page.h"
+#include "pages/main_window/page_controller_types.h"
 #include "pages/main_window/rv_app_layout_page.h"
 #include "platform/dependency_registry.h"
 #include "widgets/common/asset_pixmap.h"
@@ -65,6 +66,7 @@ DeviceConnectorPage::DeviceConnectorPage(QWidget* window)
     DependencyRegistry::instance().remove<ConnectionStatusController>();
     statusController_ =
         DependencyRegistry::instance().put(std::make_unique<ConnectionStatusController>());
+    addPageControllerTypes();
     // Taking them creates them: the device manager starts the library tick.
     RvModelPresetControl::sharedInstance();
     RvDeviceManager::instance();

@@ -1,0 +1,5 @@
+#include "multi_window/settings_bodies.h"
+
+QWidget* createFirmwareUpdateBody(RvGlobalSettingWindow& window) {
+    return emptySettingsBody(window);
+}
