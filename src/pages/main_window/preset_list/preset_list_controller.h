@@ -3,6 +3,7 @@
 #include "model/rv_preset_list_model.h"
 #include "pages/main_window/preset_list/preset_list_scroll.h"
 #include "platform/observable.h"
+#include "widgets/toggle_button/tab_selection.h"
 
 #include <QList>
 #include <QObject>
@@ -18,15 +19,8 @@ class WarningDialog;
 
 // Which tab of the preset column is shown: 0 the preset list, 1 the user IR list. The tab
 // buttons write `tabIndex` and then call `notifyListeners`, which the column's tab body follows.
-class ListSelectedController : public QObject {
+class ListSelectedController : public TabSelection {
     Q_OBJECT
-public:
-    Observable<int> tabIndex{0};
-
-    void notifyListeners() { emit notified(); }
-
-signals:
-    void notified();
 };
 
 // What the preset column shows and the selection it sends to the pedal: the pedal's list (the
