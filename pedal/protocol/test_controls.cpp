@@ -17,6 +17,7 @@
 //                                  (0x010A0001) and the modified flag
 //   module-switch <pos> <0|1>      turns the module at a chain position off or on: 0x01050007
 //   chain-move <from> <to>         moves a module in the chain: 0x01040000
+//   chain-remove <pos>             removes the module at a chain position: 0x01040000
 //   knobs <slot> <param> <value>...  up to three knobs turned on the pedal: 0x01050008
 //   exp-knobs <slot> <param> <value>...  the same moved by an expression pedal: 0x01050009
 //                                  (live control, not an edit of the preset)
@@ -100,6 +101,12 @@ bool Engine::control(const std::string& name, const std::vector<std::string>& ar
         auto a = integers(args, 2, 0, kSlots - 1);
         if (!a || !p.moveModule(static_cast<int>((*a)[0]), static_cast<int>((*a)[1])))
             return bad("two chain positions, the first with a module");
+        pushChain(-1);
+        markEdited();
+    } else if (name == "chain-remove") {
+        auto a = integers(args, 1, 0, kSlots - 1);
+        if (!a || !p.removeModule(static_cast<int>((*a)[0])))
+            return bad("a chain position with a module");
         pushChain(-1);
         markEdited();
     } else if (name == "knobs" || name == "exp-knobs") {

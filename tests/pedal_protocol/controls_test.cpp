@@ -58,6 +58,11 @@ TEST_F(ControlsTest, EditsMadeOnThePedal) {
               hex("00 00 04 01 01 02 00 03 04 05 06 FF FF FF FF FF"));
     EXPECT_EQ(r[0].payload[88], 0xFF);
 
+    r = control("chain-remove", {"0"});
+    ASSERT_EQ(r.size(), 1u);
+    EXPECT_EQ(Bytes(r[0].payload.begin(), r[0].payload.begin() + 16),
+              hex("00 00 04 01 02 00 03 04 05 06 FF FF FF FF FF FF"));
+
     r = control("knobs", {"2", "3", "0.5", "5", "1", "60"});
     ASSERT_EQ(r.size(), 1u);
     EXPECT_EQ(r[0].payload, hex("08 00 05 01 02 05 FF 03 01 FF 00 00 00 3F 00 00 70 42 00 00 00 00"));
@@ -81,7 +86,7 @@ TEST_F(ControlsTest, BadControlsAreRefused) {
     const std::pair<std::string, std::vector<std::string>> cases[] = {
         {"footswitch", {"240"}}, {"footswitch", {}}, {"footswitch", {"1x"}}, {"overload", {"3"}},
         {"module-switch", {"9", "1"}},  // no module at position 9
-        {"chain-move", {"8", "0"}},     {"knobs", {"11", "0", "1"}}, {"knobs", {"0", "15", "1"}},
+        {"chain-move", {"8", "0"}},     {"chain-remove", {"9"}},        {"knobs", {"11", "0", "1"}}, {"knobs", {"0", "15", "1"}},
         {"knobs", {"0", "1"}},          {"quick-knob", {"3", "0", "0"}}, {"push", {"zz"}},
         {"push", {"11000001", "100"}},  {"factory-reset", {"now"}},    {"unplug", {}},
     };
