@@ -1,0 +1,280 @@
+// The preset list's operations over its controller and the device model, against a virtual
+// pedal: what each one leaves in the pedal's memory, and the files an export writes and an
+// import reads.
+
+#include "preset_ops/ops_support.h"
+
+#include "common/files/rv_file_chooser.h"
+#include "common/task/batch/rv_batch_dialogs.h"
+#include "common/task/batch/rv_model_export.h"
+#include "common/task/batch/rv_model_operate.h"
+#include "common/usb_tools/rv_device_manager.h"
+#include "model/catalogue/rv_catalogue_lookup.h"
+#include "model/catalogue/rv_model_manager_center.h"
+#include "model/install_device_model.h"
+#include "model/rv_model_preset_control.h"
+#include "pages/main_window/preset_list/operations/preset_import_files.h"
+#include "pages/main_window/preset_list/operations/preset_list_operations.h"
+#include "pages/main_window/preset_list/preset_list_controller.h"
+#include "widgets/common/navigator.h"
+#include "widgets/common/warning_dialog.h"
+#include "widgets/common/prompt_dialog.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <fstream>
+
+namespace {
+
+RvModelPresetControl& model() {
+    return RvModelPresetControl::sharedInstance();
+}
+
+bool loadList() {
+    bool done = false, ok = false;
+    model().startLoadPresetList([&](bool result) {
+        done = true;
+        ok = result;
+    });
+    return QTest::qWaitFor([&] { return done; }, 10000) && ok && model().presetList->size() == 240;
+}
+
+// The pedal's slot 0 of `slot` made to use the first user IR model: written into its state
+// file while it is stopped.
+bool giveUserIr(PedalProcess& pedal, int slot) {
+    if (!pedal.control({"overload", "0"})) return false;  // makes it write its state file
+    pedal.stop();
+    auto state = pedalState(pedal);
+    if (!state.is_object()) return false;
+    auto& chain = state["presets"][slot]["slots"];
+    for (auto& s : chain)
+        if (s["module"].get<int>() >= 0) {
+            s["module"] = 6;
+            s["fxid"] = 0x0A100000;
+            break;
+        }
+    std::ofstream(pedal.statePath()) << state.dump();
+    return pedal.start();
+}
+
+QStringList prstFiles(const QString& folder) {
+    QStringList files;
+    for (const QString& name : QDir(folder).entryList({"*.prst"}, QDir::Files, QDir::Name))
+        files << folder + QLatin1Char('/') + name;
+    return files;
+}
+
+}  // namespace
+
+class PresetOpsTest : public QObject {
+    Q_OBJECT
+private:
+    PedalProcess* pedal_ = nullptr;
+    QWidget* window_ = nullptr;
+    std::unique_ptr<PresetListSourceController> controller_;
+    PresetListOperations* ops_ = nullptr;
+    CannedFileChooser* chooser_ = nullptr;
+    QTemporaryDir dir_;
+
+    bool confirm() { return clickInTopDialog(window_, QStringLiteral("confirm")); }
+
+private slots:
+    void initTestCase() {
+        RvModelManagerCenter::setDefaultCataloguePath(VELMORA_SOURCE_DIR "/assets/alg/alg_data.json");
+        installCatalogueLookup();
+        installDeviceModel();
+        pedal_ = new PedalProcess();
+        QVERIFY(giveUserIr(*pedal_, 70));
+        pedal_->exportSocket();
+        RvDeviceManager::instance().startScanTimer();
+        QVERIFY(QTest::qWaitFor([] { return RvDeviceManager::instance().getCurrentDevice(); }, 8000));
+        QVERIFY(loadList());
+
+        window_ = new QWidget;
+        window_->resize(800, 600);
+        window_->show();
+        Navigator::setNavigatorKey(window_);
+        controller_ = std::make_unique<PresetListSourceController>(RvModelPresetControl::sharedPointer());
+        controller_->refreshListModels();
+        ops_ = new PresetListOperations(*controller_, window_);
+        chooser_ = &CannedFileChooser::install();
+    }
+
+    void cleanupTestCase() {
+        delete window_;
+        controller_.reset();
+        delete pedal_;
+    }
+
+    void init() {
+        QVERIFY(openDialogs(window_).isEmpty());
+        controller_->selectedIndexes.set({});
+    }
+
+    // The copy is remembered by the preset's id: after it was moved, Paste still takes it, and
+    // the target keeps its own identity.
+    void copyMovePaste() {
+        ToastLog toasts;
+        const auto copied = pedalPreset(*pedal_, 10);
+        const auto targetBefore = pedalPreset(*pedal_, 30);
+        QVERIFY(presetContents(copied) != presetContents(targetBefore));
+
+        ops_->copyPreset(10);
+        QCOMPARE(toasts.texts, QStringList{"Copy Success"});
+        // Dragged from row 10 into the gap before row 21: it lands at 20.
+        ops_->reorder(10, 21);
+        QTRY_COMPARE(pedalPreset(*pedal_, 20)["id"], copied["id"]);
+        QCOMPARE(controller_->copiedIndex(), 20);
+
+        ops_->pastePerset(30);
+        QCOMPARE(topDialogMessage(window_), QStringLiteral("Are you sure to overwrite the selected preset?"));
+        QVERIFY(confirm());
+        QTRY_COMPARE(presetContents(pedalPreset(*pedal_, 30)), presetContents(copied));
+        QCOMPARE(pedalPreset(*pedal_, 30)["name"], copied["name"]);
+        QCOMPARE(pedalPreset(*pedal_, 30)["id"], targetBefore["id"]);
+        QCOMPARE(toasts.texts.last(), QStringLiteral("Paste Success"));
+        QCOMPARE((*model().presetList)[30].name, QString::fromStdString(copied["name"]));
+    }
+
+    void pasteCancelledSendsNothing() {
+        ops_->copyPreset(12);
+        const auto before = pedalPreset(*pedal_, 31);
+        ops_->pastePerset(31);
+        QVERIFY(clickInTopDialog(window_, QStringLiteral("cancel")));
+        QTest::qWait(300);
+        QCOMPARE(pedalPreset(*pedal_, 31), before);
+    }
+
+    // Two ticked presets are cleared one after the other; the selection stays.
+    void deleteSeveral() {
+        ToastLog toasts;
+        QVERIFY(pedalPresetName(*pedal_, 40) != "Velmora");
+        controller_->selectedIndexes.set({40, 42});
+        ops_->deletePreset();
+        QCOMPARE(topDialogMessage(window_), QStringLiteral("Are you sure to clear the selected preset?"));
+        QVERIFY(confirm());
+        QTRY_VERIFY(ops_->deleteJob() && !ops_->deleteJob()->running());
+        QCOMPARE(ops_->deleteJob()->jobStatus, 1);
+        QCOMPARE(pedalPresetName(*pedal_, 40), QStringLiteral("Velmora"));
+        QCOMPARE(pedalPresetName(*pedal_, 42), QStringLiteral("Velmora"));
+        QVERIFY(pedalPresetName(*pedal_, 41) != "Velmora");
+        QTRY_COMPARE(toasts.texts, QStringList{"Delete Preset Finished!"});
+        QCOMPARE(controller_->selectedIndexes(), (QList<int>{40, 42}));
+        QCOMPARE(ops_->progressValue(), 0.0);
+    }
+
+    // A row's Delete with nothing ticked clears exactly that row and leaves it ticked.
+    void deleteFromRowMenu() {
+        ops_->onOperate(DeletePreset, 44);
+        QVERIFY(confirm());
+        QTRY_COMPARE(pedalPresetName(*pedal_, 44), QStringLiteral("Velmora"));
+        QVERIFY(pedalPresetName(*pedal_, 43) != "Velmora");
+        QCOMPARE(controller_->selectedIndexes(), QList<int>{44});
+    }
+
+    // Three presets exported into a folder, then those files imported into three other slots:
+    // the slots hold the same presets.
+    void exportThenImport() {
+        ToastLog toasts;
+        QTemporaryDir folder;
+        chooser_->answers.push_back({folder.path()});
+        ops_->startExport({50, 51, 52});
+        QTRY_VERIFY_WITH_TIMEOUT(ops_->exportJob() && !ops_->exportJob()->running(), 20000);
+        QCOMPARE(ops_->exportJob()->jobStatus, 1);
+        QTRY_COMPARE(toasts.texts, QStringList{"Export Finished."});
+        const QStringList files = prstFiles(folder.path());
+        QCOMPARE(files.size(), 3);
+        QCOMPARE(chooser_->requests.last().kind, RvFileRequest::Kind::Folder);
+
+        ops_->startImport({60, 61, 62}, files);
+        QTRY_VERIFY_WITH_TIMEOUT(ops_->importJob() && !ops_->importJob()->running(), 20000);
+        QCOMPARE(ops_->importJob()->jobStatus, 1);
+        for (int i = 0; i < 3; ++i) {
+            QCOMPARE(presetContents(pedalPreset(*pedal_, 60 + i)),
+                     presetContents(pedalPreset(*pedal_, 50 + i)));
+            QCOMPARE(pedalPreset(*pedal_, 60 + i)["name"], pedalPreset(*pedal_, 50 + i)["name"]);
+        }
+    }
+
+    // Export with unsaved changes: "Cancel" in the save question exports nothing and sends
+    // nothing; confirm stores the preset under its own name first, then asks for the folder.
+    void exportAsksToSaveFirst() {
+        bool read = false;
+        model().requestCurretPerset(true, [&](bool) { read = true; });
+        QTRY_VERIFY(read && model().currentPreset);
+        QVERIFY(model().setPresetVol(61));
+        QTRY_VERIFY(controller_->isCurrentPresetModified());
+        QTRY_VERIFY(pedalState(*pedal_)["modified"].get<bool>());
+        const int current = model().currentIndex;
+        const auto asked = chooser_->requests.size();
+
+        ops_->startExport({80});
+        QVERIFY(clickInTopDialog(window_, QStringLiteral("cancel")));
+        QTest::qWait(300);
+        QCOMPARE(chooser_->requests.size(), asked);
+        QVERIFY(pedalState(*pedal_)["modified"].get<bool>());
+
+        QTemporaryDir folder;
+        chooser_->answers.push_back({folder.path()});
+        const auto earlier = ops_->exportJob();
+        ops_->startExport({80});
+        QVERIFY(confirm());
+        QTRY_VERIFY(!pedalState(*pedal_)["modified"].get<bool>());
+        QCOMPARE(pedalPreset(*pedal_, current)["volume"], 61);
+        QTRY_VERIFY_WITH_TIMEOUT(ops_->exportJob() != earlier && !ops_->exportJob()->running(), 20000);
+        QCOMPARE(prstFiles(folder.path()).size(), 1);
+    }
+
+    // What the file checks make of the files a user chooses.
+    void chosenFiles() {
+        QTemporaryDir folder;
+        chooser_->answers.push_back({folder.path()});
+        const auto earlier = ops_->exportJob();
+        ops_->startExport({70, 71});
+        QTRY_VERIFY_WITH_TIMEOUT(ops_->exportJob() != earlier && !ops_->exportJob()->running(), 20000);
+        // The preset at 70 uses a user IR: the export asks, and with no answer installed skips it.
+        QStringList files = prstFiles(folder.path());
+        QVERIFY(!files.isEmpty());
+        const QString good = files.last();
+        QCOMPARE(preset_import_files::checkFilePath(good), 0);
+
+        const QString dirPath = folder.path() + QLatin1Char('/');
+        QFile::copy(good, dirPath + "song.PRST");
+        QFile::copy(good, dirPath + ".hidden.prst");
+        QFile junk(dirPath + "junk.prst");
+        QVERIFY(junk.open(QIODevice::WriteOnly));
+        junk.write("not a preset");
+        junk.close();
+
+        QCOMPARE(preset_import_files::acceptChosenFiles({good, dirPath + "song.PRST"}), std::nullopt);
+        QCOMPARE(preset_import_files::acceptChosenFiles({dirPath + "junk.prst"}), std::nullopt);
+        QCOMPARE(preset_import_files::acceptChosenFiles({good, dirPath + ".hidden.prst"}),
+                 std::optional(QStringList{good}));
+        QCOMPARE(preset_import_files::checkFilePath(dirPath + "junk.prst"), -1);
+
+        // Exported anyway, the preset that uses a user IR is told apart from the others.
+        RvBatchDialogs::askUserIrExport() = [](const QString&, const QString&,
+                                               RvBatchDialogs::Answer answer) { answer(true); };
+        QTemporaryDir irFolder;
+        chooser_->answers.push_back({irFolder.path()});
+        const auto before = ops_->exportJob();
+        ops_->startExport({70});
+        QTRY_VERIFY_WITH_TIMEOUT(ops_->exportJob() != before && !ops_->exportJob()->running(), 20000);
+        RvBatchDialogs::askUserIrExport() = {};
+        const QStringList irFiles = prstFiles(irFolder.path());
+        QCOMPARE(irFiles.size(), 1);
+        QCOMPARE(preset_import_files::checkFilePath(irFiles.first()), -2);
+        const auto classified = preset_import_files::classify({good, irFiles.first()});
+        QCOMPARE(classified.good, QStringList{good});
+        QCOMPARE(classified.userIr, QStringList{irFiles.first()});
+        QVERIFY(classified.failed.isEmpty());
+        QFile::remove(good);
+        QCOMPARE(preset_import_files::classify({irFiles.first(), good}).failed, good);
+    }
+};
+
+QTEST_MAIN(PresetOpsTest)
+#include "preset_ops_test.moc"
