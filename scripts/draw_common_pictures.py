@@ -179,6 +179,33 @@ PICTURES = {
         (rect_outline(8.6, 9.6, 15.4, 17.6, 1.2, 1.5), WHITE),
         (segment(12, 11.6, 12, 15.6, 1.3), WHITE),
     ]),
+    # Menu and toolbar pictures of the preset and IR lists: light strokes on nothing, so that
+    # a closed entry can tint them grey.
+    "common/dropdown_icon_import.png": ((24, 24), [
+        (polyline([(5, 14), (5, 19), (19, 19), (19, 14)], 1.8), TEXT),
+        (segment(12, 4, 12, 14, 1.8), TEXT),
+        (polyline([(8, 10.5), (12, 14.5), (16, 10.5)], 1.8), TEXT),
+    ]),
+    "common/dropdown_icon_export.png": ((24, 24), [
+        (polyline([(5, 14), (5, 19), (19, 19), (19, 14)], 1.8), TEXT),
+        (segment(12, 15, 12, 4.5, 1.8), TEXT),
+        (polyline([(8, 8.5), (12, 4.5), (16, 8.5)], 1.8), TEXT),
+    ]),
+    "common/dropdown_icon_rename.png": ((24, 24), [
+        (segment(7, 17, 16.5, 7.5, 3.2), TEXT),
+        (polyline([(5, 19.5), (6, 15.5), (8.5, 18), (5, 19.5)], 1.2), TEXT),
+        (segment(12, 19.5, 19.5, 19.5, 1.6), TEXT),
+    ]),
+    "common/dropdown_icon_copy.png": ((24, 24), [
+        (rect_outline(4.5, 8.5, 14.5, 19.5, 1.5, 1.6), TEXT),
+        (polyline([(9.5, 8.5), (9.5, 4.5), (19.5, 4.5), (19.5, 15), (14.5, 15)], 1.6), TEXT),
+    ]),
+    "common/dropdown_icon_paste.png": ((24, 24), [
+        (rect_outline(5, 6, 19, 20.5, 1.5, 1.6), TEXT),
+        (rounded_rect(9, 3.5, 15, 7.5, 1), TEXT),
+        (segment(8.5, 12, 15.5, 12, 1.5), TEXT),
+        (segment(8.5, 16, 13.5, 16, 1.5), TEXT),
+    ]),
     "common/notice bar_icon_notification.png": ((24, 24), [
         (circle(12, 12, 10.5), ACCENT),
         (exclamation(12, 6.8, 13.2, 16.9, 2.4), DARK),
