@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
-# Pictures of the main window in English and Chinese, against a virtual pedal: the no-device
-# page, the load dialog, the main layout with and without the first-run tips, a warning
-# dialog, a prompt and the three toasts.
+# Pictures of the editor in English and Chinese, against a virtual pedal: the no-device page,
+# the load dialog, the main layout with and without the first-run tips, a warning dialog, a
+# prompt and the three toasts; the top bar with its menus.
 #
 #   scripts/screenshots.sh [OUTPUT_FOLDER]    (default /tmp/velmora-shots)
 #
@@ -21,19 +21,23 @@ if [ ! -f "$build/CMakeCache.txt" ]; then
     command -v ninja >/dev/null && generator=(-G Ninja)
     cmake -S . -B "$build" "${generator[@]}"
 fi
-cmake --build "$build" --target startup_screenshots --parallel 3
+# The picture takers, one per part of the program; each takes OUTPUT_FOLDER and a language.
+programs=(startup_screenshots top_bar_screenshots)
+cmake --build "$build" --target "${programs[@]}" --parallel 3
 
 # The editor's debug lines go to a log beside the pictures; the picture paths to the terminal.
-for locale in en_US zh_CN; do
-    log="$out/screenshots-$locale.log"
-    if [ "${VELMORA_SHOTS_XVFB:-0}" = 1 ]; then
-        run=(xvfb-run -a -s "-screen 0 1600x900x24" "$build/startup_screenshots" "$out" "$locale")
-    else
-        run=(env QT_QPA_PLATFORM=offscreen "$build/startup_screenshots" "$out" "$locale")
-    fi
-    if ! "${run[@]}" 2>"$log"; then
-        echo "screenshots.sh: the $locale run failed; its log ends:" >&2
-        tail -n 20 "$log" >&2
-        exit 1
-    fi
+for program in "${programs[@]}"; do
+    for locale in en_US zh_CN; do
+        log="$out/$program-$locale.log"
+        if [ "${VELMORA_SHOTS_XVFB:-0}" = 1 ]; then
+            run=(xvfb-run -a -s "-screen 0 1600x900x24" "$build/$program" "$out" "$locale")
+        else
+            run=(env QT_QPA_PLATFORM=offscreen "$build/$program" "$out" "$locale")
+        fi
+        if ! "${run[@]}" 2>"$log"; then
+            echo "screenshots.sh: $program in $locale failed; its log ends:" >&2
+            tail -n 20 "$log" >&2
+            exit 1
+        fi
+    done
 done

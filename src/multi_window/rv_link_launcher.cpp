@@ -1,5 +1,9 @@
 #include "multi_window/rv_link_launcher.h"
 
+#include "common/l10n/rv_translator.h"
+#include "widgets/common/toast.h"
+
+#include <QDebug>
 #include <QDesktopServices>
 
 RvLinkLauncher::Launcher& RvLinkLauncher::installed() {
@@ -20,4 +24,14 @@ bool RvLinkLauncher::canLaunchUrl(const QUrl& url) {
 bool RvLinkLauncher::launchUrl(const QUrl& url) {
     if (installed().launch) return installed().launch(url);
     return QDesktopServices::openUrl(url);
+}
+
+void RvLinkLauncher::openLink(const QString& linkKey) {
+    const QString address = rvTr(linkKey);
+    const QUrl url(address);
+    if (!canLaunchUrl(url)) return;
+    if (!launchUrl(url)) {
+        qWarning().noquote() << QStringLiteral("Could not launch ") + address;
+        ExToast::showWarningToast(rvTr(RvMessages::linkNotOpened));
+    }
 }

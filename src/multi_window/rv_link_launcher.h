@@ -20,6 +20,11 @@ public:
     // False when the browser could not be started.
     static bool launchUrl(const QUrl& url);
 
+    // Opens the translation of a link key (each language has its own pages). A link the
+    // browser cannot take is left alone; a browser that fails to start is logged ("Could not
+    // launch " and the address) and told with a warning toast.
+    static void openLink(const QString& linkKey);
+
 private:
     static Launcher& installed();
 };

@@ -16,14 +16,12 @@
 #include "multi_window/window_creation_text.h"
 #include "platform/multi_window/multi_window_client.h"
 #include "platform/multi_window/multi_window_host.h"
-#include "widgets/common/toast.h"
 
 #include <QDebug>
 #include <QLocale>
 #include <QPointer>
 #include <QRect>
 #include <QTimer>
-#include <QUrl>
 
 #include <algorithm>
 
@@ -247,11 +245,5 @@ void RvMultiWindowManager::fwUpdate(const std::optional<QString>& path) {
 }
 
 void RvMultiWindowManager::knowMore() {
-    const QString address = rvTr(RvLinks::homePage);
-    const QUrl url(address);
-    if (!RvLinkLauncher::canLaunchUrl(url)) return;
-    if (!RvLinkLauncher::launchUrl(url)) {
-        qWarning().noquote() << QStringLiteral("Could not launch ") + address;
-        ExToast::showWarningToast(rvTr(RvMessages::linkNotOpened));
-    }
+    RvLinkLauncher::openLink(RvLinks::homePage);
 }

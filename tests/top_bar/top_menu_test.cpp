@@ -1,0 +1,205 @@
+// The top menu of the connected main window: each entry opens its settings window (a real
+// window process of the editor, one per kind) or its link, and the language reaches the main
+// window, every open settings window and the next start.
+
+#include "common/l10n/rv_translator.h"
+#include "multi_window/rv_link_launcher.h"
+#include "multi_window/rv_multi_window_manager.h"
+#include "pages/main_window/app_bar/rv_menu_button.h"
+#include "platform/multi_window/multi_window_host.h"
+#include "rv_components/drum/rv_drum_widget.h"
+#include "top_bar/connected_app.h"
+
+#include <QLabel>
+#include <QMenu>
+#include <QToolButton>
+#include <QtTest>
+
+using namespace top_bar_test;
+using Json = nlohmann::ordered_json;
+
+namespace {
+
+RvMultiWindowManager& registry() {
+    return RvMultiWindowManager::instance();
+}
+
+// The entry of the menu or of one of its submenus whose text is `text`.
+QAction* entry(QMenu* menu, const QString& text) {
+    for (QAction* action : menu->actions()) {
+        if (action->text() == text) return action;
+        if (action->menu())
+            if (QAction* inner = entry(action->menu(), text)) return inner;
+    }
+    return nullptr;
+}
+
+std::optional<int> openWindowOf(WindowKey key) {
+    for (const WindowInfo& info : registry().windowInfoMap())
+        if (info.key == key && registry().getAllSubWindowsIds().contains(info.windowId))
+            return info.windowId;
+    return std::nullopt;
+}
+
+QString chinese(const char* english) {
+    return RvLocalizations::keys()[RvLocalizations::chineseLocale].value(QString::fromUtf8(english));
+}
+
+}  // namespace
+
+class TopMenuTest : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<ConnectedApp> app_;
+    QList<std::pair<int, QString>> answers_;  // test.state answers of the windows
+    QList<QUrl> launched_;
+
+    RvMenuButton* menuButton() const { return app_->find<RvMenuButton>(); }
+    QAction* choose(const char* text) {
+        QAction* action = entry(menuButton()->menu(), rvTr(QString::fromUtf8(text)));
+        if (action) action->trigger();
+        return action;
+    }
+    Json windowState(int id) {
+        const qsizetype before = answers_.size();
+        registry().host().invoke(id, QStringLiteral("test.state"), std::nullopt);
+        Json state;
+        waitUntil([&] {
+            for (qsizetype i = before; i < answers_.size(); ++i)
+                if (answers_[i].first == id) {
+                    state = Json::parse(answers_[i].second.toStdString());
+                    return true;
+                }
+            return false;
+        });
+        return state;
+    }
+
+private slots:
+    void initTestCase() {
+        qputenv("VELMORA_TEST_QUERIES", "1");
+        app_ = std::make_unique<ConnectedApp>();
+        QVERIFY(app_->start());
+        registry().host().setProgram(QStringLiteral(VELMORA_BUILD_DIR "/velmora"));
+        registry().host().setHandler(
+            [this](const QString& method, const std::optional<QString>& argument, int from) {
+                if (method == QLatin1String("test.state"))
+                    answers_.append({from, argument.value_or(QString())});
+                else
+                    registry()._handleMethodCallback(method, argument, from);
+            });
+        RvLinkLauncher::setLauncher({[](const QUrl&) { return true; },
+                                     [this](const QUrl& url) {
+                                         launched_ << url;
+                                         return true;
+                                     }});
+    }
+    void cleanup() {
+        registry().closeAllSubWindow();
+        QVERIFY(waitUntil([] { return registry().getAllSubWindowsIds().isEmpty(); }));
+    }
+
+    void theButtonOpensAndClosesTheMenu() {
+        QToolButton* button = menuButton()->button();
+        QTest::mouseClick(button, Qt::LeftButton);
+        QTRY_VERIFY(menuButton()->menu()->isVisible());
+        QTest::mouseClick(button, Qt::LeftButton);
+        QTRY_VERIFY(!menuButton()->menu()->isVisible());
+    }
+
+    void eachSettingsEntryOpensOneWindowOfItsKind_data() {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<int>("kind");
+        QTest::newRow("global settings") << "Global Settings" << int(WindowKey::globalSettings);
+        QTest::newRow("global eq") << "Global EQ" << int(WindowKey::globalEQ);
+        QTest::newRow("firmware") << "Firmware Update" << int(WindowKey::globalFW);
+        QTest::newRow("about") << "About" << int(WindowKey::globalAbout);
+    }
+    void eachSettingsEntryOpensOneWindowOfItsKind() {
+        QFETCH(QString, text);
+        QFETCH(int, kind);
+        const auto key = WindowKey(kind);
+        QVERIFY(choose(qPrintable(text)));
+        QVERIFY(waitUntil([&] { return openWindowOf(key).has_value(); }, 15000));
+        const int id = *openWindowOf(key);
+        QCOMPARE(QString::fromStdString(windowState(id)["kind"].get<std::string>()),
+                 windowKeyText(key));
+        // Chosen again: the same window, still one process.
+        QVERIFY(choose(qPrintable(text)));
+        QTest::qWait(300);
+        QCOMPARE(registry().getAllSubWindowsIds(), QList<int>{id});
+    }
+
+    void helpEntriesOpenTheLinksOfTheLanguage() {
+        launched_.clear();
+        QVERIFY(choose("Read Manual"));
+        QVERIFY(choose("Feedback"));
+        QCOMPARE(launched_, (QList<QUrl>{QUrl(RvLinks::productPage), QUrl(RvLinks::contactPage)}));
+        RvTranslator::instance().setLocale(RvLocalizations::chineseLocale);
+        QTRY_VERIFY(entry(menuButton()->menu(), chinese("Read Manual")));
+        launched_.clear();
+        QVERIFY(choose("Read Manual"));
+        QCOMPARE(launched_, QList<QUrl>{QUrl(QStringLiteral("https://cn.velmora.example/manual"))});
+        RvTranslator::instance().setLocale(RvLocalizations::englishLocale);
+        QTRY_VERIFY(entry(menuButton()->menu(), QStringLiteral("Read Manual")));
+    }
+
+    void aBrowserThatFailsIsToldAndNothingBreaks() {
+        RvLinkLauncher::setLauncher({[](const QUrl&) { return true; }, [](const QUrl&) { return false; }});
+        QTest::ignoreMessage(QtWarningMsg, "Could not launch https://www.velmora.example/contact");
+        QVERIFY(choose("Feedback"));
+        RvLinkLauncher::setLauncher({[](const QUrl&) { return true; },
+                                     [this](const QUrl& url) {
+                                         launched_ << url;
+                                         return true;
+                                     }});
+    }
+
+    void theLanguageReachesEveryWindowAndTheNextStart() {
+        QVERIFY(choose("About"));
+        QVERIFY(waitUntil([] { return openWindowOf(WindowKey::globalAbout).has_value(); }, 15000));
+        const int about = *openWindowOf(WindowKey::globalAbout);
+        QVERIFY(choose("Global EQ"));
+        QVERIFY(waitUntil([] { return openWindowOf(WindowKey::globalEQ).has_value(); }, 15000));
+        const int eq = *openWindowOf(WindowKey::globalEQ);
+
+        QVERIFY(choose("中文"));
+        QCOMPARE(RvTranslator::instance().locale(), RvLocalizations::chineseLocale);
+        // The main window: the strip and the menu are translated.
+        auto* drum = app_->find<RvDrumWidget>();
+        QTRY_COMPARE(drum->syncButton()->text(), chinese("Sync"));
+        QTRY_VERIFY(entry(menuButton()->menu(), chinese("Global Settings")));
+        // Every open settings window shows its title in Chinese.
+        for (auto [id, title] : {std::pair{about, "About"}, std::pair{eq, "Global EQ"}})
+            QVERIFY2(waitUntil([&] {
+                         return QString::fromStdString(windowState(id)["title"].get<std::string>()) ==
+                                chinese(title);
+                     }),
+                     title);
+        // Stored for the next start, which opens in Chinese.
+        {
+            QSettings settings;
+            const auto stored = app_settings::readStartupSettings(settings);
+            QCOMPARE(stored.softwareLanguage.value_or(QString()), QStringLiteral("zh"));
+            QCOMPARE(app_settings::localeFor(stored.softwareLanguage, QStringLiteral("en_US")),
+                     RvLocalizations::chineseLocale);
+        }
+
+        QVERIFY(choose("English"));
+        QTRY_COMPARE(drum->syncButton()->text(), QStringLiteral("Sync"));
+        QVERIFY(waitUntil([&] {
+            return windowState(about)["title"] == "About";
+        }));
+        QSettings settings;
+        QCOMPARE(app_settings::readStartupSettings(settings).softwareLanguage.value_or(QString()),
+                 QStringLiteral("en"));
+    }
+
+    void cleanupTestCase() {
+        RvLinkLauncher::setLauncher({});
+        app_.reset();
+    }
+};
+
+QTEST_MAIN(TopMenuTest)
+#include "top_menu_test.moc"
