@@ -13,7 +13,9 @@
 #include "model/catalogue/rv_model_manager_center.h"
 #include "model/install_device_model.h"
 #include "model/rv_model_preset_control.h"
+#include "pages/main_window/preset_list/operations/ir_list_tab.h"
 #include "pages/main_window/preset_list/operations/preset_import_files.h"
+#include "pages/main_window/preset_list/operations/preset_list_toolbar.h"
 #include "pages/main_window/preset_list/operations/preset_list_operations.h"
 #include "pages/main_window/preset_list/preset_list_controller.h"
 #include "widgets/common/navigator.h"
@@ -226,6 +228,59 @@ private slots:
         QCOMPARE(pedalPreset(*pedal_, current)["volume"], 61);
         QTRY_VERIFY_WITH_TIMEOUT(ops_->exportJob() != earlier && !ops_->exportJob()->running(), 20000);
         QCOMPARE(prstFiles(folder.path()).size(), 1);
+    }
+
+    // The toolbar's buttons open by the number of ticked presets (Paste also needs a copy);
+    // a grey one does nothing.
+    void toolbarButtons() {
+        using B = PresetListOperations::ToolbarButton;
+        PresetListToolbar toolbar(*ops_, *controller_, window_);
+        controller_->clearCopiedPreset();
+        const struct {
+            QList<int> ticked;
+            bool copied;
+            QList<B> open;
+        } cases[] = {
+            {{}, false, {}},
+            {{3}, false, {B::Import, B::Export, B::Rename, B::Copy, B::Delete}},
+            {{3}, true, {B::Import, B::Export, B::Rename, B::Copy, B::Paste, B::Delete}},
+            {{3, 5}, true, {B::Import, B::Export, B::Delete}},
+        };
+        for (const auto& c : cases) {
+            if (c.copied) ops_->copyPreset(9);
+            controller_->selectedIndexes.set(c.ticked);
+            for (B b : {B::Import, B::Export, B::Rename, B::Copy, B::Paste, B::Delete}) {
+                QCOMPARE(toolbar.button(b)->property("open").toBool(), c.open.contains(b));
+                QCOMPARE(PresetListOperations::toolbarButtonOpen(b, int(c.ticked.size()), c.copied),
+                         c.open.contains(b));
+            }
+        }
+        // Grey: no dialog opens.
+        controller_->selectedIndexes.set({});
+        QTest::mouseClick(toolbar.button(B::Delete), Qt::LeftButton);
+        QTest::mouseClick(toolbar.button(B::Export), Qt::LeftButton);
+        QVERIFY(openDialogs(window_).isEmpty());
+        // Open: Delete asks.
+        controller_->selectedIndexes.set({46});
+        QTest::mouseClick(toolbar.button(B::Delete), Qt::LeftButton);
+        QCOMPARE(topDialogMessage(window_), QStringLiteral("Are you sure to clear the selected preset?"));
+        QVERIFY(clickInTopDialog(window_, QStringLiteral("cancel")));
+    }
+
+    // The IR tab shows the pedal's 20 user IR names and follows the list when it is read again.
+    void irTabShowsThePedalsNames() {
+        bool read = false;
+        model().requestUserIrList(true, [&](bool) { read = true; });
+        QTRY_VERIFY(read);
+        IrListTab tab(window_);
+        for (int slot = 0; slot < IrListTab::kSlots; ++slot) {
+            QCOMPARE(tab.row(slot)->name(), pedalIrName(*pedal_, slot));
+            QVERIFY(!tab.row(slot)->name().isEmpty());
+        }
+        QCOMPARE(IrListTab::slotNumber(6), QStringLiteral("07"));
+        QVERIFY(model().renameUserIr(6, QStringLiteral("Room Mic")));
+        QTRY_COMPARE(tab.row(6)->name(), QStringLiteral("Room Mic"));
+        QCOMPARE(pedalIrName(*pedal_, 6), QStringLiteral("Room Mic"));
     }
 
     // What the file checks make of the files a user chooses.

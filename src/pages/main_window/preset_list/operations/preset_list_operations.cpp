@@ -42,7 +42,7 @@ std::vector<int> toVector(const QList<int>& list) {
 }  // namespace
 
 PresetListOperations::PresetListOperations(PresetListSourceController& controller, QWidget* column)
-    : QObject(column), controller_(controller), column_(column) {
+    : QObject(column), controller_(&controller), column_(column) {
     auto& bus = GlobalEventBus::instance();
     bus.subscribe<std::shared_ptr<RvModelOperate>>(
         this, [this](const std::shared_ptr<RvModelOperate>& job) { onOperateJob(job); });
@@ -53,7 +53,7 @@ PresetListOperations::PresetListOperations(PresetListSourceController& controlle
 PresetListOperations::~PresetListOperations() = default;
 
 RvModelPresetControl& PresetListOperations::model() const {
-    return controller_.model();
+    return controller_->model();
 }
 
 QWidget* PresetListOperations::window() const {
@@ -61,21 +61,22 @@ QWidget* PresetListOperations::window() const {
 }
 
 QList<int> PresetListOperations::selectedIndexes() const {
-    return controller_.selectedIndexes();
+    return alive() ? controller_->selectedIndexes() : QList<int>();
 }
 
 void PresetListOperations::setSelectedIndexes(const QList<int>& indexes) {
-    controller_.selectedIndexes.set(indexes);
+    if (alive()) controller_->selectedIndexes.set(indexes);
 }
 
 // ---------------------------------------------------------------------------------------------
 // Row menu and toolbar
 
 void PresetListOperations::onOperate(PsOperate operation, int modelIndex) {
+    if (!alive()) return;
     switch (operation) {
         case ImportPreset:
             // The row becomes one of the import's preselected targets.
-            controller_.selectedIndexes.update([&](QList<int>& list) { list.append(modelIndex); });
+            controller_->selectedIndexes.update([&](QList<int>& list) { list.append(modelIndex); });
             importPreset();
             break;
         case ExportPreset: {
@@ -112,10 +113,12 @@ bool PresetListOperations::toolbarButtonOpen(ToolbarButton button, int selectedC
 }
 
 bool PresetListOperations::toolbarButtonOpen(ToolbarButton button) const {
-    return toolbarButtonOpen(button, int(selectedIndexes().size()), controller_.copiedIndex() != -1);
+    if (!alive()) return false;
+    return toolbarButtonOpen(button, int(selectedIndexes().size()), controller_->copiedIndex() != -1);
 }
 
 void PresetListOperations::runToolbarButton(ToolbarButton button) {
+    if (!alive()) return;
     if (!toolbarButtonOpen(button)) return;
     const QList<int> selected = selectedIndexes();
     switch (button) {
@@ -141,22 +144,23 @@ void PresetListOperations::runToolbarButton(ToolbarButton button) {
 }
 
 void PresetListOperations::toolbarRename() {
+    if (!alive()) return;
     const QList<int> selected = selectedIndexes();
     if (selected.size() != 1) return;
     const int s = selected.first();
-    const auto entry = controller_.entryAt(s);
+    const auto entry = controller_->entryAt(s);
     if (!entry) return;
     preset_operation_alerts::presetRename(
         column_, getPresetNumberWithIndex(s), rvTr(QStringLiteral("Rename")), entry->name,
         entry->style, [guard = QPointer(this), s](const QString& name, const QString& style) {
-            if (!guard) return;
+            if (!guard || !guard->alive()) return;
             auto& list = *guard->model().presetList;
             if (s >= list.size()) return;
             // The list shows the new name only when the pedal was told: a name the model
             // refuses (one the pedal could not give back) changes nothing.
             if (guard->model().presetRename(s, name)) list[s].name = name;
             if (guard->model().editPresetStyle(s, style)) list[s].style = style;
-            guard->controller_.refreshListModels();
+            guard->controller_->refreshListModels();
             emit guard->rebuildRequested();
         });
 }
@@ -165,9 +169,10 @@ void PresetListOperations::toolbarRename() {
 // Copy, paste, move
 
 void PresetListOperations::copyPreset(int modelIndex) {
+    if (!alive()) return;
     // Remembered by its id: moving presets afterwards does not change what a paste takes.
-    controller_.setCopiedPreset(modelIndex);
-    model().copiedIndex = controller_.copiedIndex();
+    controller_->setCopiedPreset(modelIndex);
+    model().copiedIndex = controller_->copiedIndex();
     ExToast::showToast(rvTr(QStringLiteral("Copy Success")));
     emit rebuildRequested();
 }
@@ -176,17 +181,17 @@ void PresetListOperations::pastePerset(int target) {
     DialogHelper::showWarningDialog(
         rvTr(QStringLiteral("Are you sure to overwrite the selected preset?")),
         [guard = QPointer(this), target] {
-            if (!guard) return;
+            if (!guard || !guard->alive()) return;
             // Where the copied preset is now, found by its id.
-            const int source = guard->controller_.copiedIndex();
+            const int source = guard->controller_->copiedIndex();
             if (source < 0) return;
             guard->model().copiedIndex = source;
             guard->model().copyPreset(target, source);
-            guard->controller_.refreshListModels();
+            guard->controller_->refreshListModels();
             ExToast::showToast(rvTr(QStringLiteral("Paste Success")));
             emit guard->rebuildRequested();
             QTimer::singleShot(kPasteRefreshMs, guard, [guard] {
-                if (guard) guard->model().requestPresetWithIndex(guard->model().currentIndex);
+                if (guard && guard->alive()) guard->model().requestPresetWithIndex(guard->model().currentIndex);
             });
         },
         rvTr(QStringLiteral("Paste")),
@@ -200,15 +205,16 @@ void PresetListOperations::reorder(int oldFiltered, int newGap) {
 }
 
 void PresetListOperations::setMovePreset(int newFiltered, int oldFiltered) {
-    const int to = controller_.getListModelsIndexForFilteredItems(newFiltered);
-    const int from = controller_.getListModelsIndexForFilteredItems(oldFiltered);
+    if (!alive()) return;
+    const int to = controller_->getListModelsIndexForFilteredItems(newFiltered);
+    const int from = controller_->getListModelsIndexForFilteredItems(oldFiltered);
     if (to < 0 || from < 0) return;
     model().movePreset(to, from);
-    model().copiedIndex = controller_.copiedIndex();
+    model().copiedIndex = controller_->copiedIndex();
     setSelectedIndexes({});
-    controller_.refreshListModels();
+    controller_->refreshListModels();
     // The selection follows the current preset to its new place; no switch is sent.
-    controller_.updateSelectedIndex(model().currentIndex, false);
+    controller_->updateSelectedIndex(model().currentIndex, false);
     emit rebuildRequested();
 }
 
@@ -219,9 +225,9 @@ void PresetListOperations::deletePreset(std::optional<int> index) {
     DialogHelper::showWarningDialog(
         rvTr(QStringLiteral("Are you sure to clear the selected preset?")),
         [guard = QPointer(this), index] {
-            if (!guard) return;
+            if (!guard || !guard->alive()) return;
             if (index && !guard->selectedIndexes().contains(*index))
-                guard->controller_.selectedIndexes.update(
+                guard->controller_->selectedIndexes.update(
                     [&](QList<int>& list) { list.append(*index); });
             // The job takes its own copy: ticking rows meanwhile does not change what it clears.
             const QList<int> targets = guard->selectedIndexes();
@@ -243,15 +249,16 @@ void PresetListOperations::deletePreset(std::optional<int> index) {
 // Export
 
 void PresetListOperations::startExport(const QList<int>& presets) {
+    if (!alive()) return;
     if (presets.isEmpty()) return;
-    if (!controller_.isCurrentPresetModified()) {
+    if (!controller_->isCurrentPresetModified()) {
         exportTo(presets);
         return;
     }
     DialogHelper::showWarningDialog(
         rvTr(QStringLiteral("Previous preset has been changed, do you want to save the preset?")),
         [guard = QPointer(this), presets] {
-            if (!guard) return;
+            if (!guard || !guard->alive()) return;
             auto& m = guard->model();
             if (m.currentPreset) m.savePreset(m.currentIndex, m.currentPreset->info.name);
             guard->exportTo(presets);
@@ -265,7 +272,7 @@ void PresetListOperations::exportTo(const QList<int>& presets) {
     RvFileRequest request{RvFileRequest::Kind::Folder, rvTr(QStringLiteral("Export Preset")), {}};
     fileChooser().choose(request, [guard = QPointer(this), spinner,
                                    presets](const QStringList& paths) {
-        if (!guard) return;
+        if (!guard || !guard->alive()) return;
         if (paths.isEmpty()) {
             if (spinner) spinner->closeRoute();
             return;
@@ -286,7 +293,7 @@ void PresetListOperations::exportTo(const QList<int>& presets) {
 
 void PresetListOperations::importPreset() {
     importPresetPaths([guard = QPointer(this)](const QStringList& paths) {
-        if (!guard || paths.isEmpty()) return;
+        if (!guard || !guard->alive() || paths.isEmpty()) return;
         if (paths.size() > preset_import_files::kMaxFiles) {
             DialogHelper::textPromptDialog(
                 {}, rvTr(QStringLiteral("The number of files imported into preset cannot exceed 240")),
@@ -303,7 +310,7 @@ void PresetListOperations::importPresetPaths(std::function<void(const QStringLis
                           {QStringLiteral("prst")}};
     fileChooser().choose(request, [guard = QPointer(this), spinner,
                                    done = std::move(done)](const QStringList& chosen) {
-        if (!guard) return;
+        if (!guard || !guard->alive()) return;
         DialogHelper::dismiss(guard->window());
         if (chosen.isEmpty()) {
             done({});
@@ -349,12 +356,12 @@ void PresetListOperations::classifyAndChoose(const QStringList& paths) {
     DialogHelper::showWarningDialog(
         message,
         [guard = QPointer(this), classified] {
-            if (guard) guard->importFilePaths(preset_import_files::sortedTogether(classified));
+            if (guard && guard->alive()) guard->importFilePaths(preset_import_files::sortedTogether(classified));
         },
         title,
         WarningDialogOptions().withContext(window()).withCancel(
             [guard = QPointer(this), good = classified.good] {
-                if (!guard) return;
+                if (!guard || !guard->alive()) return;
                 if (good.isEmpty())
                     ExToast::showWarningToast(wrongFileText());
                 else
@@ -365,19 +372,20 @@ void PresetListOperations::classifyAndChoose(const QStringList& paths) {
 void PresetListOperations::importFilePaths(const QStringList& paths) {
     importDialog_ = preset_operation_alerts::importTargets(
         selectedIndexes(), column_, paths, [guard = QPointer(this), paths](const QList<int>& chosen) {
-            if (!guard) return;
+            if (!guard || !guard->alive()) return;
             QList<int> targets = chosen;
             std::sort(targets.begin(), targets.end());
             guard->progressAlert_ = preset_operation_alerts::progress(
                 guard->column_, rvTr(QStringLiteral("Import Preset Tip")),
                 rvTr(QStringLiteral("Importing presetes, please wait...")), guard->progressValue);
             QTimer::singleShot(kImportStartMs, guard, [guard, targets, paths] {
-                if (guard) guard->startImport(targets, paths);
+                if (guard && guard->alive()) guard->startImport(targets, paths);
             });
         });
 }
 
 void PresetListOperations::startImport(const QList<int>& targets, const QStringList& paths) {
+    if (!alive()) return;
     auto job = RvModelUploadCenter::sharedInstance().addOperateTask(toVector(targets),
                                                                    RvModelOperate::kImportAddress);
     importJob_ = job;
@@ -399,7 +407,7 @@ void PresetListOperations::endProgress() {
 }
 
 void PresetListOperations::onOperateJob(const std::shared_ptr<RvModelOperate>& job) {
-    if (!job || (job != deleteJob_ && job != importJob_)) return;
+    if (!job || (job != deleteJob_ && job != importJob_) || !alive()) return;
     if (job->running()) {
         updateProgress(job->doneMap.size(), job->presetNumbers.size());
         return;
@@ -412,7 +420,7 @@ void PresetListOperations::onOperateJob(const std::shared_ptr<RvModelOperate>& j
         else
             ExToast::showWarningToast(timeoutText());
         // The cleared slots were renamed in place by the job.
-        controller_.refreshListModels();
+        controller_->refreshListModels();
         emit rebuildRequested();
         return;
     }
@@ -426,12 +434,12 @@ void PresetListOperations::onOperateJob(const std::shared_ptr<RvModelOperate>& j
     } else {
         ExToast::showWarningToast(timeoutText());
     }
-    controller_.refreshListModels();
+    controller_->refreshListModels();
     emit rebuildRequested();
 }
 
 void PresetListOperations::onExportJob(const std::shared_ptr<RvModelExport>& job) {
-    if (!job || job != exportJob_) return;
+    if (!job || job != exportJob_ || !alive()) return;
     if (job->running()) {
         updateProgress(job->doneMap.size(), job->presetNumbers.size());
         return;

@@ -24,8 +24,8 @@ class RvModelPresetControl;
 // and imports run as the batch jobs, under a progress alert that closes when the job ends.
 //
 // Every index here is a model index (the preset's number 0..239), except the two filtered
-// indices a reorder reports. Lives as long as the column; jobs and dialogs that outlast it
-// find nothing to call back into.
+// indices a reorder reports. Lives as long as the column; jobs and dialogs that outlast it, or
+// its controller, find nothing to call back into.
 class PresetListOperations : public QObject {
     Q_OBJECT
 public:
@@ -74,6 +74,7 @@ signals:
 
 private:
     RvModelPresetControl& model() const;
+    bool alive() const { return !controller_.isNull(); }
     QWidget* window() const;
     QList<int> selectedIndexes() const;
     void setSelectedIndexes(const QList<int>& indexes);
@@ -84,7 +85,9 @@ private:
     void endProgress();
     void updateProgress(std::size_t done, std::size_t total);
 
-    PresetListSourceController& controller_;
+    // The registry drops the controller when the last pedal goes away, possibly before the
+    // column is gone: every step checks that it is still there.
+    QPointer<PresetListSourceController> controller_;
     QPointer<QWidget> column_;
     std::shared_ptr<RvModelOperate> importJob_;
     std::shared_ptr<RvModelOperate> deleteJob_;
