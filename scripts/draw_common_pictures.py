@@ -166,6 +166,12 @@ PICTURES = {
         (rounded_rect(0, 0, 80, 40, 4), PLATE),
         (rect_outline(0, 0, 80, 40, 4, 1), ACCENT),
     ]),
+    # The plate of the "Cancel" buttons beside an "OK" plate: the same dark plate with a grey
+    # border, so that the accent marks only the confirming button.
+    "common/window_bg_cancel.png": ((80, 40), [
+        (rounded_rect(0, 0, 80, 40, 4), PLATE),
+        (rect_outline(0, 0, 80, 40, 4, 1), (0x55, 0x56, 0x58)),
+    ]),
     # Toast icons, 24 x 24 on the dark pill.
     "common/notice bar_icon_success.png": ((24, 24), [
         (circle(12, 12, 10.5), SUCCESS),

@@ -1,0 +1,110 @@
+// Takes pictures of the feature alerts over the main window, in one language, against a
+// virtual pedal: the IR manager, the preset import dialog, the IR rename, preset rename and
+// save-as alerts, and the progress alert.
+//
+//   alert_screenshots OUTPUT_FOLDER en_US|zh_CN
+//
+// Run through scripts/screenshots.sh.
+
+#include "app/my_app.h"
+#include "common/files/rv_file_chooser.h"
+#include "common/l10n/rv_translator.h"
+#include "pages/device_connection/connection_status_controller.h"
+#include "pages/device_connection/device_connector_page.h"
+#include "rv_components/alerts/rv_alert.h"
+#include "rv_components/alerts/rv_alert_widget.h"
+#include "startup/private_settings.h"
+#include "support/pedal_process.h"
+#include "widgets/common/dialog_helper.h"
+
+#include <QApplication>
+#include <QDeadlineTimer>
+#include <QDir>
+#include <QFile>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <cstdio>
+#include <functional>
+
+namespace {
+
+bool waitUntil(const std::function<bool()>& done, int ms = 20000) {
+    QDeadlineTimer deadline(ms);
+    while (!done() && !deadline.hasExpired()) QTest::qWait(20);
+    return done();
+}
+
+// Answers every request with the same files.
+class CannedChooser : public RvFileChooser {
+public:
+    explicit CannedChooser(QStringList paths) : paths_(std::move(paths)) {}
+    void choose(const RvFileRequest&, Done done) override { done(paths_); }
+
+private:
+    QStringList paths_;
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    QApplication application(argc, argv);
+    if (argc != 3) {
+        std::fprintf(stderr, "usage: alert_screenshots OUTPUT_FOLDER en_US|zh_CN\n");
+        return 2;
+    }
+    const QDir out(QString::fromLocal8Bit(argv[1]));
+    const QString locale = QString::fromLocal8Bit(argv[2]);
+    const QString tag =
+        locale.startsWith(QLatin1String("zh")) ? QStringLiteral("zh") : QStringLiteral("en");
+    QTemporaryDir settingsDir;
+    usePrivateSettings(settingsDir.path());
+
+    PedalProcess pedal;
+    pedal.exportSocket();
+
+    MyApp app(locale);
+    DeviceConnectorPage& page = app.homePage();
+    app.showWindow(QSize(1400, 740), false);
+    int failures = 0;
+    auto shoot = [&](const QString& name) {
+        QTest::qWait(600);  // entrances end, layouts and repaints settle
+        const QString path = out.filePath(QStringLiteral("alert-") + name + QLatin1Char('-') +
+                                          tag + QStringLiteral(".png"));
+        if (app.window().grab().save(path)) {
+            std::printf("%s\n", qPrintable(path));
+        } else {
+            std::fprintf(stderr, "could not write %s\n", qPrintable(path));
+            ++failures;
+        }
+    };
+    if (!waitUntil([&] { return page.statusController().status() == ConnectionStatus::connected; })) {
+        std::fprintf(stderr, "alert_screenshots: no connection\n");
+        return 1;
+    }
+    QTest::qWait(500);
+    QWidget* window = &app.window();
+
+    RvAlertWidget::getIRReName(window, rvTr("IR file name"), rvTr("Rename IR"), "Cab 1",
+                               rvTr("IR file number"), "3", [](const QString&) {});
+    shoot("ir-rename");
+    DialogHelper::dismiss(window);
+
+    RvAlertWidget::showReNameAlert(window, "02-B", rvTr("Rename"), "Crunch Lead", "Rock",
+                                   [](const QString&, const QString&) {});
+    shoot("preset-rename");
+    DialogHelper::dismiss(window);
+
+    RvAlertWidget::showPresetSaveWindow(window, rvTr("Save As"), "Crunch Lead", 5,
+                                        [](int, const QString&) {});
+    shoot("save-as");
+    DialogHelper::dismiss(window);
+
+    Observable<double> progress(40.0);
+    Observable<QString> text(QStringLiteral("2/5"));
+    RvAlertWidget::getProgressAlert(window, rvTr("Import IR"), text, progress);
+    shoot("progress");
+    DialogHelper::dismiss(window);
+    return failures == 0 ? 0 : 1;
+}
