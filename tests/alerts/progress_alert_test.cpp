@@ -4,7 +4,8 @@
 #include <QTest>
 
 #include "alerts/alert_test_window.h"
-#include "rv_components/alerts/progress_alert_bar.h"
+#include "widgets/controls/filtered_line_edit.h"
+#include "widgets/eq_slider/eq_slider_widget.h"
 #include "rv_components/alerts/rv_alert_widget.h"
 
 using namespace alerttest;
@@ -17,15 +18,18 @@ private slots:
         Observable<double> progress(0.0);
         RvAlert* alert = RvAlertWidget::getProgressAlert(
             nullptr, "Export Preset", "Exporting presets, please wait...", progress);
-        auto* bar = child<ProgressAlertBar>(alert, "progressBar");
+        auto* bar = child<EQSliderWidget>(alert, "progressBar");
         QCOMPARE(child<QLabel>(alert, "message")->text(),
                  QString("Exporting presets, please wait..."));
-        QCOMPARE(bar->valueText(), QString("0%"));
+        QCOMPARE(bar->valueField()->text(), QString("0%"));
+        // Nobody moves it or types into it.
+        QVERIFY(!bar->canDrag());
+        QVERIFY(!bar->canType());
         progress.set(50);
         QCOMPARE(bar->value(), 50.0);
-        QCOMPARE(bar->valueText(), QString("50%"));
+        QCOMPARE(bar->valueField()->text(), QString("50%"));
         progress.set(100.0 / 3);
-        QCOMPARE(bar->valueText(), QString("33%"));
+        QCOMPARE(bar->valueField()->text(), QString("33%"));
         // Out of range and non-finite values stay on the bar.
         progress.set(140);
         QCOMPARE(bar->value(), 100.0);
