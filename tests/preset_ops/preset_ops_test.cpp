@@ -22,7 +22,11 @@
 #include "widgets/common/warning_dialog.h"
 #include "widgets/common/prompt_dialog.h"
 
+#include "widgets/common/overlay_route.h"
+
 #include <QDir>
+#include <QLabel>
+#include <QLineEdit>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -265,6 +269,62 @@ private slots:
         QTest::mouseClick(toolbar.button(B::Delete), Qt::LeftButton);
         QCOMPARE(topDialogMessage(window_), QStringLiteral("Are you sure to clear the selected preset?"));
         QVERIFY(clickInTopDialog(window_, QStringLiteral("cancel")));
+    }
+
+    // Rename from the toolbar: the name and the style reach the pedal; an empty name is
+    // refused by the dialog, which stays open, and nothing is sent.
+    void toolbarRename() {
+        ToastLog toasts;
+        const auto before = pedalPreset(*pedal_, 15);
+        controller_->selectedIndexes.set({15});
+        ops_->runToolbarButton(PresetListOperations::ToolbarButton::Rename);
+        auto* alert = window_->findChild<QWidget*>(QStringLiteral("presetRenameAlert"));
+        QVERIFY(alert);
+        auto* name = alert->findChild<QLineEdit*>(QStringLiteral("name"));
+        auto* style = alert->findChild<QLineEdit*>(QStringLiteral("style"));
+        QCOMPARE(name->text(), QString::fromStdString(before["name"]));
+        name->clear();
+        QVERIFY(clickInTopDialog(window_, QStringLiteral("ok")));
+        QCOMPARE(toasts.texts.size(), 1);  // the length hint
+        QVERIFY(qobject_cast<OverlayRoute*>(alert)->isOpen());
+        QTest::qWait(200);
+        QCOMPARE(pedalPreset(*pedal_, 15), before);
+
+        QTest::keyClicks(name, QStringLiteral("Clean Lead"));
+        style->clear();
+        QTest::keyClicks(style, QStringLiteral("Jazz"));
+        QVERIFY(clickInTopDialog(window_, QStringLiteral("ok")));
+        QTRY_COMPARE(pedalPresetName(*pedal_, 15), QStringLiteral("Clean Lead"));
+        QTRY_COMPARE(pedalPreset(*pedal_, 15)["style"], "Jazz");
+        QTRY_COMPARE((*model().presetList)[15].name, QStringLiteral("Clean Lead"));
+        QVERIFY(openDialogs(window_).isEmpty());
+    }
+
+    // A name the pedal could not give back is not sent, and the list keeps the old one.
+    void refusedNameChangesNothing() {
+        const QString old = (*model().presetList)[16].name;
+        QVERIFY(!model().presetRename(16, QStringLiteral("Seventeen chars!!")));
+        QVERIFY(!model().presetRename(16, QStringLiteral("Grün")));
+        QTest::qWait(200);
+        QCOMPARE(pedalPresetName(*pedal_, 16), old);
+    }
+
+    // "Rename IR" on row 7 shows 07; the new name reaches the pedal and the row.
+    void irRename() {
+        ToastLog toasts;
+        IrListTab tab(window_);
+        tab.renameIr(6);
+        auto* alert = window_->findChild<QWidget*>(QStringLiteral("irRenameAlert"));
+        QVERIFY(alert);
+        QCOMPARE(alert->findChild<QLabel*>(QStringLiteral("numberText"))->text(), QStringLiteral("07"));
+        auto* name = alert->findChild<QLineEdit*>(QStringLiteral("name"));
+        QCOMPARE(name->text(), tab.row(6)->name());
+        name->clear();
+        QTest::keyClicks(name, QStringLiteral("Cab Wall"));
+        QVERIFY(clickInTopDialog(window_, QStringLiteral("ok")));
+        QCOMPARE(toasts.texts, QStringList{"Rename Success"});
+        QTRY_COMPARE(pedalIrName(*pedal_, 6), QStringLiteral("Cab Wall"));
+        QTRY_COMPARE(tab.row(6)->name(), QStringLiteral("Cab Wall"));
     }
 
     // The IR tab shows the pedal's 20 user IR names and follows the list when it is read again.

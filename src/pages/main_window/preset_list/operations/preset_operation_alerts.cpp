@@ -1,28 +1,30 @@
 #include "pages/main_window/preset_list/operations/preset_operation_alerts.h"
 
-#include "widgets/common/overlay_route.h"
+#include "rv_components/alerts/rv_alert.h"
+#include "rv_components/alerts/rv_alert_widget.h"
 
 #include <QDebug>
 
-// Stand-in until the feature alerts exist: nothing is shown.
 namespace preset_operation_alerts {
 
-QWidget* presetRename(QWidget*, const QString&, const QString&, const QString&, const QString&,
-                      PresetRenamed) {
-    qDebug() << "preset rename alert not available";
-    return nullptr;
+QWidget* presetRename(QWidget* context, const QString& number, const QString& title,
+                      const QString& name, const QString& style, PresetRenamed onConfirm) {
+    return RvAlertWidget::showReNameAlert(context, number, title, name, style, std::move(onConfirm));
 }
 
-QWidget* irRename(QWidget*, const QString&, const QString&, const QString&, const QString&,
-                  const QString&, IrRenamed) {
-    qDebug() << "IR rename alert not available";
-    return nullptr;
+QWidget* irRename(QWidget* context, const QString& nameLabel, const QString& title,
+                  const QString& name, const QString& numberLabel, const QString& numberText,
+                  IrRenamed onConfirm) {
+    return RvAlertWidget::getIRReName(context, nameLabel, title, name, numberLabel, numberText,
+                                      std::move(onConfirm));
 }
 
-QWidget* progress(QWidget*, const QString&, const QString&, Observable<double>&) {
-    return nullptr;
+QWidget* progress(QWidget* context, const QString& title, const QString& message,
+                  Observable<double>& value) {
+    return RvAlertWidget::getProgressAlert(context, title, message, value);
 }
 
+// Stand-ins until the import dialog and the IR manager exist: nothing is shown.
 QWidget* importTargets(const QList<int>&, QWidget*, const QStringList&, TargetsChosen) {
     qDebug() << "import alert not available";
     return nullptr;
