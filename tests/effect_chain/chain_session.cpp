@@ -1,7 +1,9 @@
 #include "effect_chain/chain_session.h"
 
+#include "app/app_settings.h"
 #include "pages/device_connection/connection_status_controller.h"
 #include "pages/device_connection/device_connector_page.h"
+#include "pages/main_window/effect_chain/rv_effect_chain_widget.h"
 #include "platform/dependency_registry.h"
 #include "startup/private_settings.h"
 #include "support/event_loop_wait.h"
@@ -12,10 +14,15 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QMainWindow>
+#include <QSettings>
 #include <QTest>
 
 ChainSession::ChainSession(const QString& locale) {
     usePrivateSettings(settings_.path());
+    {
+        QSettings settings;  // not a first run: no tips picture over the layout
+        app_settings::storeFirstInstallationDone(settings);
+    }
     pedal_ = std::make_unique<PedalProcess>();
     pedal_->exportSocket();
     app_ = std::make_unique<MyApp>(locale);
@@ -38,7 +45,7 @@ bool ChainSession::connect() {
     const bool connected = waitFor(
         [this] {
             return app_->homePage().statusController().status() == ConnectionStatus::connected &&
-                   controller();
+                   controller() && chainWidget() && chainWidget()->isVisible();
         },
         20000);
     // The pedal writes its state file at its first change; a control that changes nothing
@@ -58,6 +65,10 @@ bool ChainSession::unplug() {
 EffectController* ChainSession::controller() const {
     auto& registry = DependencyRegistry::instance();
     return registry.isRegistered<EffectController>() ? registry.find<EffectController>() : nullptr;
+}
+
+RvEffectChainWidget* ChainSession::chainWidget() const {
+    return app_->window().findChild<RvEffectChainWidget*>();
 }
 
 PedalChain ChainSession::pedalChain() const {

@@ -23,6 +23,8 @@ struct PedalChain {
     std::vector<std::vector<double>> params;
 };
 
+class RvEffectChainWidget;
+
 class ChainSession {
 public:
     explicit ChainSession(const QString& locale = QStringLiteral("en_US"));
@@ -36,6 +38,7 @@ public:
     PedalProcess& pedal() { return *pedal_; }
     MyApp& app() { return *app_; }
     EffectController* controller() const;
+    RvEffectChainWidget* chainWidget() const;
 
     PedalChain pedalChain() const;
     // Waits until the pedal's chain holds these modules, in this order.

@@ -1,11 +1,12 @@
 #include "common/common/page_controllers.h"
 #include "model/rv_model_preset_control.h"
 #include "pages/main_window/effect_chain/effect_controller.h"
+#include "pages/main_window/effect_chain/rv_effect_chain_widget.h"
 #include "pages/main_window/main_layout_pieces.h"
 #include "pages/main_window/page_controller_types.h"
 
 QWidget* createEffectChainWidget(QWidget* parent) {
-    return emptyLayoutPiece(parent, "RvEffectChainWidget");
+    return new RvEffectChainWidget(parent);
 }
 
 void addEffectControllerType() {

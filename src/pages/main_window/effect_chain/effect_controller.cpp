@@ -234,6 +234,23 @@ bool EffectController::removeEffect(const EffectDragingData& data) {
     return removeEffect(effectList_[position]);
 }
 
+bool EffectController::carryOut(const EffectDragingData& data, const EffectDropPlan& plan) {
+    switch (plan.action) {
+        case EffectDropAction::insert:
+            return insertEffect(data.effect, plan.position);
+        case EffectDropAction::cover:
+            return coverEffect(data.effect, plan.position);
+        case EffectDropAction::append:
+            return addEffect(data.effect);
+        case EffectDropAction::move:
+            moveTo(plan.from, plan.position);
+            return plan.from != plan.position;
+        case EffectDropAction::none:
+            break;
+    }
+    return false;
+}
+
 void EffectController::moveTo(int from, int to) {
     if (from == to) return;
     model().changeEffectChain(from, to, -1, -1);

@@ -2,6 +2,7 @@
 
 #include "pages/main_window/effect_chain/effect.h"
 #include "pages/main_window/effect_chain/effect_draging_data.h"
+#include "pages/main_window/effect_chain/effect_drop_rules.h"
 
 #include <QList>
 #include <QObject>
@@ -83,6 +84,9 @@ public:
     int positionOf(const Effect& effect) const;
     // Deletes the dragged chain module where it is now; nothing when it is gone.
     bool removeEffect(const EffectDragingData& data);
+    // Carries out a planned drop of `data`; false when the plan is to do nothing or the edit
+    // is refused.
+    bool carryOut(const EffectDragingData& data, const EffectDropPlan& plan);
 
     // A new module of a category as the menus and the menu bar make it.
     static Effect newEffect(int module, int index = -1);

@@ -1,0 +1,66 @@
+// Takes pictures of the effect chain as the user sees it, against a virtual pedal: with 1, 6
+// and 12 modules, during a drag with the gap open, and with each right-click menu open.
+//
+//   effect_chain_screenshots OUTPUT_FOLDER en_US|zh_CN
+#include "effect_chain/chain_session.h"
+
+#include "pages/main_window/effect_chain/effect_item.h"
+#include "pages/main_window/effect_chain/rv_effect_chain_widget.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QTest>
+
+#include <cstdio>
+
+int main(int argc, char** argv) {
+    QApplication application(argc, argv);
+    if (argc != 3) {
+        std::fprintf(stderr, "usage: effect_chain_screenshots OUTPUT_FOLDER en_US|zh_CN\n");
+        return 2;
+    }
+    const QDir out(QString::fromLocal8Bit(argv[1]));
+    const QString locale = QString::fromLocal8Bit(argv[2]);
+    const QString tag = locale.left(2);
+    ChainSession session(locale);
+    if (!session.connect()) {
+        std::fprintf(stderr, "no connection\n");
+        return 1;
+    }
+    int failures = 0;
+    auto shoot = [&](const QString& name) {
+        QTest::qWait(300);
+        const QString path = out.filePath(QStringLiteral("chain-") + name + QLatin1Char('-') +
+                                          tag + QStringLiteral(".png"));
+        if (session.app().window().grab().save(path))
+            std::printf("%s\n", qPrintable(path));
+        else
+            ++failures;
+    };
+    const std::pair<const char*, std::vector<int>> chains[] = {
+        {"1", {4}},
+        {"6", {0, 3, 4, 5, 9, 10}},
+        {"12", {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 14}},
+    };
+    for (const auto& [name, modules] : chains) {
+        if (!session.setChain(modules)) ++failures;
+        shoot(QString::fromLatin1(name));
+    }
+    // A drag of the third module hovering left of the fifth.
+    if (session.setChain({0, 3, 4, 5, 9, 10})) {
+        RvEffectChainWidget* chain = session.chainWidget();
+        QTest::qWait(100);
+        EffectItem* dragged = chain->items()[2];
+        EffectItem* over = chain->items()[4];
+        const QPoint grab = dragged->pictureRect().center();
+        QTest::mousePress(dragged, Qt::LeftButton, {}, grab);
+        QTest::mouseMove(dragged, grab + QPoint(10, 0));
+        QWidget* window = &session.app().window();
+        const QPoint target = over->mapTo(window, over->pictureRect().center()) - QPoint(40, 0);
+        for (int step = 1; step <= 5; ++step)
+            QTest::mouseMove(window, dragged->mapTo(window, grab) + (target - dragged->mapTo(window, grab)) * step / 5);
+        shoot(QStringLiteral("drag"));
+        QTest::mouseRelease(window, Qt::LeftButton, {}, target);
+    }
+    return failures == 0 ? 0 : 1;
+}

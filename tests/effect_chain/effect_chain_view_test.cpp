@@ -1,0 +1,269 @@
+// The effect chain view driven with the mouse as a user drives it (presses, moves, releases,
+// double clicks) against the virtual pedal; every result is read in the pedal's own memory.
+
+#include "effect_chain/chain_session.h"
+
+#include "model/catalogue/rv_model_manager_center.h"
+#include "model/rv_model_preset_control.h"
+#include "pages/main_window/effect_chain/effect_drag_session.h"
+#include "pages/main_window/effect_chain/effect_item.h"
+#include "pages/main_window/effect_chain/effect_menu_widget.h"
+#include "pages/main_window/effect_chain/rv_effect_chain_widget.h"
+#include "support/event_loop_wait.h"
+
+#include <QMainWindow>
+#include <QTest>
+
+#include <functional>
+
+namespace {
+
+using Modules = std::vector<int>;
+
+}  // namespace
+
+class EffectChainViewTest : public QObject {
+    Q_OBJECT
+private:
+    std::unique_ptr<ChainSession> session_;
+    QPoint pointer_;  // where the pointer is, in window coordinates
+
+    QWidget* window() { return &session_->app().window(); }
+    RvEffectChainWidget* chain() { return session_->chainWidget(); }
+    EffectController* c() { return session_->controller(); }
+    QList<EffectItem*> items() { return chain()->items(); }
+    EffectItem* itemOf(int module) {
+        for (EffectItem* item : items())
+            if (moduleCategoryNumber(item->effect().name) == module) return item;
+        return nullptr;
+    }
+    EffectMenuButton* button(int module) { return chain()->menuBar()->buttons()[module]; }
+
+    // Presses on `source` at `grab` and moves far enough to start a drag.
+    void pressAndLift(QWidget* source, QPoint grab) {
+        QTest::mousePress(source, Qt::LeftButton, {}, grab);
+        QTest::mouseMove(source, grab + QPoint(15, 0));
+        pointer_ = source->mapTo(window(), grab + QPoint(15, 0));
+        QVERIFY(EffectDragSession::active());
+    }
+    // Moves the pointer in a few steps to where `aim` says, and again once the views around
+    // it have settled (a gap opening moves the modules).
+    void hover(const std::function<QPoint()>& aim) {
+        for (int round = 0; round < 3; ++round) {
+            const QPoint to = aim();
+            for (int step = 1; step <= 4; ++step)
+                QTest::mouseMove(window(), pointer_ + (to - pointer_) * step / 4);
+            pointer_ = to;
+            QTest::qWait(EffectItem::animationMs + 50);
+        }
+    }
+    void release() { QTest::mouseRelease(window(), Qt::LeftButton, {}, pointer_); }
+
+    // The pointer for a dragged picture whose left edge lies `dx` from the left edge of the
+    // module column of `module`; `hot` is where the picture was grabbed.
+    std::function<QPoint()> besideModule(int module, int dx, QPoint hot) {
+        return [=, this] {
+            EffectItem* item = itemOf(module);
+            const QPoint picture = item->mapTo(window(), item->pictureRect().topLeft());
+            return QPoint(item->columnLeftInWindow() + dx + hot.x(), picture.y() + hot.y());
+        };
+    }
+    std::function<QPoint()> inHalf(bool left) {
+        return [=, this] {
+            QWidget* area = chain()->chainArea();
+            const int x = left ? 15 : area->width() - 15;
+            return area->mapTo(window(), QPoint(x, area->height() / 2));
+        };
+    }
+
+    // Drags a category from the menu bar and drops it where `aim` says.
+    void dropCategory(int module, const std::function<QPoint(QPoint hot)>& aim) {
+        EffectMenuButton* b = button(module);
+        const QPoint grab(b->width() / 2, b->height() / 2);
+        pressAndLift(b, grab);
+        const QPoint hot = EffectDragSession::active()->data().hotSpot;
+        QVERIFY(!c()->isDragging());  // only chain modules raise the delete area
+        hover([&] { return aim(hot); });
+        release();
+        QVERIFY(!EffectDragSession::active());
+    }
+    // Drags the chain module of `module` and drops it where `aim` says.
+    void dropModule(int module, const std::function<QPoint(QPoint hot)>& aim) {
+        EffectItem* item = itemOf(module);
+        QVERIFY(item);
+        pressAndLift(item, item->pictureRect().center());
+        QVERIFY(c()->isDragging());
+        const QPoint hot = EffectDragSession::active()->data().hotSpot;
+        hover([&] { return aim(hot); });
+        release();
+        QVERIFY(!EffectDragSession::active());
+        QVERIFY(!c()->isDragging());
+    }
+
+private slots:
+    void initTestCase() {
+        session_ = std::make_unique<ChainSession>();
+        QVERIFY(session_->connect());
+        QVERIFY(session_->waitForEditorModules(session_->pedalChain().modules));
+        QCOMPARE(items().size(), c()->effectList().size());
+    }
+
+    void categoryDroppedBesideOrOnAModule() {
+        QVERIFY(session_->setChain({0, 4, 9}));
+        // Further left than 10 from a module's left edge: inserted before it.
+        dropCategory(3, [&](QPoint hot) { return besideModule(4, -15, hot)(); });
+        QVERIFY(session_->waitForPedalModules({0, 3, 4, 9}));
+        QVERIFY(session_->waitForEditorModules({0, 3, 4, 9}));
+        // Further right: after it.
+        dropCategory(7, [&](QPoint hot) { return besideModule(4, 30, hot)(); });
+        QVERIFY(session_->waitForPedalModules({0, 3, 4, 7, 9}));
+        QVERIFY(session_->waitForEditorModules({0, 3, 4, 7, 9}));
+        // Within 10 of its left edge: replaces it.
+        dropCategory(5, [&](QPoint hot) { return besideModule(7, 8, hot)(); });
+        QVERIFY(session_->waitForPedalModules({0, 3, 4, 5, 9}));
+        QVERIFY(session_->waitForEditorModules({0, 3, 4, 5, 9}));
+        // The halves outside the modules: first and last.
+        dropCategory(14, [&](QPoint) { return inHalf(true)(); });
+        QVERIFY(session_->waitForPedalModules({14, 0, 3, 4, 5, 9}));
+        QVERIFY(session_->waitForEditorModules({14, 0, 3, 4, 5, 9}));
+        dropCategory(10, [&](QPoint) { return inHalf(false)(); });
+        QVERIFY(session_->waitForPedalModules({14, 0, 3, 4, 5, 9, 10}));
+        // Released over the menu bar: nothing.
+        dropCategory(2, [&](QPoint) { return button(8)->mapTo(window(), QPoint(5, 5)); });
+        QTest::qWait(200);
+        QCOMPARE(session_->pedalChain().modules, (Modules{14, 0, 3, 4, 5, 9, 10}));
+    }
+
+    void doubleClickAppendsUntilTwelve() {
+        QVERIFY(session_->setChain({0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10}));
+        QTest::mouseDClick(button(12), Qt::LeftButton);
+        QVERIFY(session_->waitForPedalModules({0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 12}));
+        QVERIFY(session_->waitForEditorModules({0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 12}));
+        session_->takeToasts();
+        QTest::mouseDClick(button(13), Qt::LeftButton);
+        QCOMPARE(session_->takeToasts(),
+                 QStringList{"warning:The effects chain supports up to 12 modules"});
+        // A drop of a 13th is refused alike, and a drop on a module still replaces it.
+        dropCategory(13, [&](QPoint) { return inHalf(true)(); });
+        QCOMPARE(session_->takeToasts(),
+                 QStringList{"warning:The effects chain supports up to 12 modules"});
+        dropCategory(13, [&](QPoint hot) { return besideModule(12, 0, hot)(); });
+        QVERIFY(session_->waitForPedalModules({0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 13}));
+    }
+
+    void chainModuleDraggedToFirstMiddleAndLast() {
+        QVERIFY(session_->setChain({0, 1, 2, 3, 4}));
+        // Onto the first module: first place, whatever the side.
+        dropModule(3, [&](QPoint hot) { return besideModule(0, 30, hot)(); });
+        QVERIFY(session_->waitForPedalModules({3, 0, 1, 2, 4}));
+        QVERIFY(session_->waitForEditorModules({3, 0, 1, 2, 4}));
+        // Onto a middle module: its place.
+        dropModule(3, [&](QPoint hot) { return besideModule(2, -15, hot)(); });
+        QVERIFY(session_->waitForPedalModules({0, 1, 2, 3, 4}));
+        QVERIFY(session_->waitForEditorModules({0, 1, 2, 3, 4}));
+        // Onto the right half: the last place; onto the left half: the first.
+        dropModule(1, [&](QPoint) { return inHalf(false)(); });
+        QVERIFY(session_->waitForPedalModules({0, 2, 3, 4, 1}));
+        QVERIFY(session_->waitForEditorModules({0, 2, 3, 4, 1}));
+        dropModule(4, [&](QPoint) { return inHalf(true)(); });
+        QVERIFY(session_->waitForPedalModules({4, 0, 2, 3, 1}));
+        QVERIFY(session_->waitForEditorModules({4, 0, 2, 3, 1}));
+
+        // Onto itself: refused, and nothing falls through to the area behind it.
+        dropModule(2, [&](QPoint hot) { return besideModule(2, 40, hot)(); });
+        // Escape ends a drag without a drop.
+        pressAndLift(itemOf(0), itemOf(0)->pictureRect().center());
+        hover(inHalf(false));
+        QTest::keyClick(window(), Qt::Key_Escape);
+        QVERIFY(!EffectDragSession::active());
+        QVERIFY(!c()->isDragging());
+        release();
+        QTest::qWait(200);
+        QCOMPARE(session_->pedalChain().modules, (Modules{4, 0, 2, 3, 1}));
+    }
+
+    void clicksSelectAndSwitch() {
+        QVERIFY(session_->setChain({0, 1, 2}));
+        QTest::mouseClick(itemOf(2), Qt::LeftButton, {}, itemOf(2)->pictureRect().center());
+        QVERIFY(waitFor([&] { return c()->currentIndex() == 2; }));
+        QTest::mouseClick(itemOf(1), Qt::LeftButton, {}, itemOf(1)->switchRect().center());
+        QVERIFY(waitFor([&] { return session_->pedalChain().states == std::vector<int>{1, 0, 1}; }));
+        QVERIFY(waitFor([&] { return itemOf(1) && !itemOf(1)->effect().isOn; }));
+        QCOMPARE(c()->currentIndex(), 2);  // the switch does not select
+        QTest::mouseClick(itemOf(1), Qt::LeftButton, {}, itemOf(1)->switchRect().center());
+        QVERIFY(waitFor([&] { return session_->pedalChain().states == std::vector<int>{1, 1, 1}; }));
+    }
+
+    // The pedal moves a module while the user drags another: the dragged module lands where
+    // it is dropped and the others keep their order.
+    void chainPushedDuringADrag() {
+        QVERIFY(session_->setChain({0, 1, 2, 3, 4}));
+        EffectItem* dragged = itemOf(1);
+        pressAndLift(dragged, dragged->pictureRect().center());
+        const QPoint hot = EffectDragSession::active()->data().hotSpot;
+        hover(besideModule(3, -15, hot));
+        QVERIFY(session_->pedal().control({"chain-move", "4", "0"}));
+        QVERIFY(session_->waitForEditorModules({4, 0, 1, 2, 3}));
+        QVERIFY(EffectDragSession::active());
+        QVERIFY(c()->isDragging());
+        hover(besideModule(3, -15, hot));
+        release();
+        QVERIFY(session_->waitForPedalModules({4, 0, 2, 3, 1}));
+        QVERIFY(session_->waitForEditorModules({4, 0, 2, 3, 1}));
+    }
+
+    void dropAfterThePedalRemovedTheModule() {
+        QVERIFY(session_->setChain({0, 1, 2, 3}));
+        EffectItem* dragged = itemOf(1);
+        pressAndLift(dragged, dragged->pictureRect().center());
+        hover(inHalf(false));
+        QVERIFY(session_->pedal().control({"chain-remove", "1"}));
+        QVERIFY(session_->waitForEditorModules({0, 2, 3}));
+        hover(inHalf(false));
+        release();
+        QVERIFY(!c()->isDragging());
+        QTest::qWait(300);
+        QCOMPARE(session_->pedalChain().modules, (Modules{0, 2, 3}));
+        QCOMPARE(session_->editorModules(), (Modules{0, 2, 3}));
+    }
+
+    void irModuleFollowsTheUserIrNames() {
+        QVERIFY(session_->setChain({6}));
+        const int fxid = *c()->effectList()[0].algroNumber;
+        const int id = [&] {
+            const auto models = RvModelManagerCenter::sharedInstance().getModels(6, QStringLiteral("All"));
+            for (int i = 0; i < models.size(); ++i)
+                if (models[i]->fxid == fxid) return i;
+            return -1;
+        }();
+        QVERIFY(id >= 0);
+        QVERIFY(RvModelPresetControl::sharedInstance().renameUserIr(id, QStringLiteral("Room Mic")));
+        QVERIFY(waitFor([&] { return itemOf(6)->effect().modelName == u"Room Mic"; }));
+        QCOMPARE(itemOf(6)->shownName(), QStringLiteral("Room Mic"));
+    }
+
+    // Unplugged in the middle of a drag: the drag ends when the mouse comes up, nothing is
+    // sent, and the editor works again after the pedal is back.
+    void unplugDuringADrag() {
+        QVERIFY(session_->setChain({0, 1}));
+        EffectItem* dragged = itemOf(0);
+        pressAndLift(dragged, dragged->pictureRect().center());
+        hover(inHalf(false));
+        QVERIFY(session_->unplug());
+        QTest::qWait(100);
+        QTest::mouseMove(window(), pointer_ + QPoint(5, 0));
+        release();
+        QVERIFY(!EffectDragSession::active());
+        QTRY_VERIFY(window()->findChildren<QWidget*>(QStringLiteral("effectDragPicture")).isEmpty());
+        QVERIFY(session_->pedal().control({"replug"}));
+        QVERIFY(session_->connect());
+        QVERIFY(session_->setChain({2, 3}));
+        dropModule(3, [&](QPoint) { return inHalf(true)(); });
+        QVERIFY(session_->waitForPedalModules({3, 2}));
+    }
+
+    void cleanupTestCase() { session_.reset(); }
+};
+
+QTEST_MAIN(EffectChainViewTest)
+#include "effect_chain_view_test.moc"
