@@ -33,3 +33,20 @@ inline QColor pixelAt(QWidget* widget, QPoint local) {
 }
 
 }  // namespace kit_test
+
+namespace kit_test {
+
+// The widget a pointer at `windowPos` of `window` reaches, and the point in its coordinates.
+inline std::pair<QWidget*, QPoint> widgetAt(QWidget* window, QPoint windowPos) {
+    QWidget* target = window->childAt(windowPos);
+    if (!target) target = window;
+    return {target, target->mapFrom(window, windowPos)};
+}
+
+// A click of `button` at a point of the window, delivered to whatever lies there.
+inline void clickAt(QWidget* window, QPoint windowPos, Qt::MouseButton button = Qt::LeftButton) {
+    auto [target, local] = widgetAt(window, windowPos);
+    QTest::mouseClick(target, button, {}, local);
+}
+
+}  // namespace kit_test
