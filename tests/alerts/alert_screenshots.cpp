@@ -19,6 +19,7 @@
 
 #include <QApplication>
 #include <QDeadlineTimer>
+#include <QAbstractButton>
 #include <QDir>
 #include <QFile>
 #include <QPushButton>
@@ -45,6 +46,20 @@ public:
 private:
     QStringList paths_;
 };
+
+// A 24-bit 44100 Hz mono WAV file of 300 samples.
+QByteArray minimalWav() {
+    auto le = [](quint32 v, int n) {
+        QByteArray b;
+        for (int i = 0; i < n; ++i) b.append(char((v >> (8 * i)) & 0xFF));
+        return b;
+    };
+    const QByteArray fmt = le(1, 2) + le(1, 2) + le(44100, 4) + le(44100 * 3, 4) + le(3, 2) +
+                           le(24, 2);
+    const QByteArray data(900, '\x10');
+    const QByteArray chunks = "fmt " + le(16, 4) + fmt + "data" + le(900, 4) + data;
+    return "RIFF" + le(4 + chunks.size(), 4) + "WAVE" + chunks;
+}
 
 }  // namespace
 
@@ -99,6 +114,28 @@ int main(int argc, char** argv) {
     RvAlertWidget::showPresetSaveWindow(window, rvTr("Save As"), "Crunch Lead", 5,
                                         [](int, const QString&) {});
     shoot("save-as");
+    DialogHelper::dismiss(window);
+
+    // The IR manager over two files with one slot ticked, then the import dialog over three
+    // files with two presets preselected.
+    QTemporaryDir files;
+    QStringList wavs;
+    for (const char* name : {"Cab 1.wav", "Room.wav"}) {
+        QFile wav(files.filePath(QString::fromLatin1(name)));
+        if (wav.open(QIODevice::WriteOnly)) wav.write(minimalWav());
+        wavs << wav.fileName();
+    }
+    setFileChooser(std::make_unique<CannedChooser>(wavs));
+    RvAlertWidget::getIrManageView();
+    QTest::qWait(200);
+    if (auto* row = window->findChild<QAbstractButton*>(QStringLiteral("slot2")))
+        QTest::mouseClick(row, Qt::LeftButton);
+    shoot("ir-manager");
+    DialogHelper::dismiss(window);
+
+    RvAlertWidget::getImprtAlert({1, 6}, window, {"a.prst", "b.prst", "c.prst"},
+                                 [](const QList<int>&) {});
+    shoot("preset-import");
     DialogHelper::dismiss(window);
 
     Observable<double> progress(40.0);

@@ -10,8 +10,11 @@
 
 #include <memory>
 
+#include "common/files/rv_file_chooser.h"
 #include "common/l10n/rv_translator.h"
 #include "rv_components/alerts/rv_alert.h"
+#include "rv_components/alerts/slot_choice_alert.h"
+#include "widgets/check_box_row/list_check_box.h"
 #include "widgets/common/dialog_helper.h"
 #include "widgets/common/navigator.h"
 #include "widgets/common/overlay_route.h"
@@ -63,8 +66,32 @@ T* child(QWidget* in, const char* name) {
     return in ? in->findChild<T*>(QString::fromLatin1(name)) : nullptr;
 }
 
+// The file chooser of a test: answers every request with `answer`, as the user would pick.
+class CannedChooser : public RvFileChooser {
+public:
+    QStringList answer;
+    QList<RvFileRequest> requests;
+    void choose(const RvFileRequest& request, Done done) override {
+        requests << request;
+        done(answer);
+    }
+    // Installs a fresh chooser for the run and gives it.
+    static CannedChooser& install() {
+        auto chooser = std::make_unique<CannedChooser>();
+        CannedChooser& ref = *chooser;
+        setFileChooser(std::move(chooser));
+        return ref;
+    }
+};
+
 inline void click(QWidget* w) {
     QTest::mouseClick(w, Qt::LeftButton, {}, w->rect().center());
+}
+
+// Taps row `slot` of a slot list on its text, as a user does.
+inline void tapRow(SlotChoiceAlert* alert, int slot) {
+    List_checkBox* row = alert->rows().at(slot);
+    QTest::mouseClick(row, Qt::LeftButton, {}, row->titleRect().topLeft() + QPoint(8, 20));
 }
 
 }  // namespace alerttest

@@ -54,7 +54,7 @@ void PlateButton::paintEvent(QPaintEvent*) {
         p.setBrush(QColor(255, 255, 255, 24));
         p.drawRoundedRect(r, 4, 4);
     }
-    p.setPen(isEnabled() ? look_.text : QColor(0x80, 0x80, 0x80));
+    p.setPen(isEnabled() ? look_.text : QColor(0x66, 0x66, 0x66));
     p.drawText(rect(), Qt::AlignCenter, text());
 }
 

@@ -1,0 +1,182 @@
+// The IR manager: choose WAV files, check them, tick a user IR slot for each and import them.
+#include "rv_components/alerts/ir_manager.h"
+
+#include <QDebug>
+#include <QFile>
+#include <QFileInfo>
+
+#include <cstring>
+
+#include "common/files/rv_file_chooser.h"
+#include "common/l10n/rv_translator.h"
+#include "common/task/ir_import/ir_import_task.h"
+#include "common/task/ir_import/wav_ir_data.h"
+#include "model/catalogue/rv_model_manager_center.h"
+#include "rv_components/alerts/name_rules.h"
+#include "rv_components/alerts/rv_alert_widget.h"
+#include "rv_components/alerts/slot_choice_alert.h"
+#include "widgets/common/dialog_helper.h"
+#include "widgets/common/loading_dialog.h"
+#include "widgets/common/toast.h"
+
+namespace {
+
+constexpr int kMaxFiles = 20;
+// The import sends a header and 4096 bytes of samples; a file far larger is not an IR, and
+// reading it whole would stall the window.
+constexpr qint64 kMaxFileBytes = qint64(64) << 20;
+
+const char* const kWrongType = "Wrong file type";
+const char* const kTooMany = "The number of files imported into IR cannot exceed 20";
+const char* const kBadName =
+    "The audio file name you selected contains unsupported characters. please try again.";
+
+// A file the import can take: RIFF/WAVE with a format it reads, or one for the device library
+// to convert. Anything else (an empty file, a text file named .wav) would only fail mid-import.
+bool isUsableWav(const QByteArray& bytes) {
+    const auto header = getFileWavHdr(bytes);
+    if (!header || std::memcmp(header->riffId, "RIFF", 4) != 0 ||
+        std::memcmp(header->waveId, "WAVE", 4) != 0)
+        return false;
+    return needsConversion(*header) || !wavSampleList(bytes).isEmpty();
+}
+
+std::optional<QByteArray> readWhole(const QString& path) {
+    const QFileInfo info(path);
+    if (!info.isFile() || info.size() > kMaxFileBytes) {
+        qDebug().noquote() << "IR file not read:" << path
+                           << (info.isFile() ? "too large" : "not a regular file");
+        return std::nullopt;
+    }
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        qDebug().noquote() << "IR file not read:" << path << file.errorString();
+        return std::nullopt;
+    }
+    return file.readAll();
+}
+
+void warn(const QString& englishText) {
+    DialogHelper::showWarningDialog(rvTr(englishText), {}, QString(),
+                                    WarningDialogOptions().withConfirmTitle(rvTr("OK")));
+}
+
+// The catalogue's import progress as observables, for the progress alert; lives as long as
+// the IR manager.
+class ImportProgress : public QObject {
+public:
+    explicit ImportProgress(QObject* owner) : QObject(owner) {
+        auto& center = RvModelManagerCenter::sharedInstance();
+        percent.set(center.irImportProgress());
+        text.set(center.irImportProgressText());
+        connect(&center, &RvModelManagerCenter::irImportProgressChanged, this,
+                [this](double p) { percent.set(p); });
+        connect(&center, &RvModelManagerCenter::irImportProgressTextChanged, this,
+                [this](const QString& t) { text.set(t); });
+    }
+    Observable<double> percent;
+    Observable<QString> text;
+};
+
+void startImport(SlotChoiceAlert& manager, const IrChosenFiles& files) {
+    auto& center = RvModelManagerCenter::sharedInstance();
+    center.setIrImportProgress(0);
+    center.setIrImportProgressText(QStringLiteral("0/%1").arg(files.paths.size()));
+    auto* progress = new ImportProgress(&manager);
+    // Opened before the import starts, so that a second press lands on the progress alert.
+    RvAlert* alert = RvAlertWidget::getProgressAlert(&manager, rvTr("Import IR"), progress->text,
+                                                     progress->percent);
+    IR_ImportTask::MODELMNAGE_StartIrImport(manager.selection().getSelectLocation(), files.paths,
+                                            files.contents, files.names,
+                                            irImportUi(alert, &manager));
+}
+
+void showManager(QWidget* window, const IrChosenFiles& files) {
+    const QList<RvUserIR>& irs = RvModelManagerCenter::sharedInstance().userIRs();
+    QStringList titles;
+    for (const RvUserIR& ir : irs) titles << ir.name;
+    SlotChoiceAlert::Look look;
+    look.title = rvTr("Import IR");
+    look.countText = rvTr("Select Location");
+    look.refusedText = rvTr("The selected locations are already more than the IR files your selected.");
+    look.cardWidth = 450;
+    look.box = QSize(400, 400);
+    look.rowWidth = 300;
+    look.rowGap = 1;
+    look.scrollBarWidth = 4;
+    auto* manager = new SlotChoiceAlert(
+        window, {RvAlert::Entrance::growIn, true}, look,
+        SlotSelection(QList<bool>(irs.size(), false), int(files.paths.size()), true), titles,
+        [files](SlotChoiceAlert& self) { startImport(self, files); });
+    manager->setObjectName(QStringLiteral("irManager"));
+    manager->open();
+}
+
+}  // namespace
+
+IrFileCheck checkIrFiles(const QStringList& paths) {
+    IrChosenFiles files;
+    for (const QString& path : paths) files.names << QFileInfo(path).fileName();
+    if (!name_rules::checkFileLegality(files.names, QStringLiteral("wav"))) return {{}, kWrongType};
+    if (files.names.size() > kMaxFiles) return {{}, kTooMany};
+    if (files.names.isEmpty()) return {};
+    for (const QString& name : files.names)
+        if (!name_rules::isValidString(name)) return {{}, kBadName};
+    for (const QString& path : paths) {
+        const auto bytes = readWhole(path);
+        if (!bytes) return {{}, kBadName};
+        if (!isUsableWav(*bytes)) {
+            qDebug().noquote() << "IR file refused, not a WAV file the import reads:" << path;
+            return {{}, kWrongType};
+        }
+        files.contents << *bytes;
+    }
+    files.paths = paths;
+    return {files, {}};
+}
+
+IrImportUi irImportUi(QPointer<RvAlert> progressAlert, QPointer<RvAlert> manager) {
+    IrImportUi ui;
+    ui.closeAlerts = [progressAlert, manager] {
+        if (progressAlert) progressAlert->closeRoute();
+        if (manager) manager->closeRoute();
+    };
+    ui.askFileError = [](const QString& title, const QString& message,
+                         std::function<void()> onContinue, std::function<void()> onCancel) {
+        WarningDialogOptions options;
+        options.withCancel(onCancel).withClose(onCancel);
+        if (!DialogHelper::showWarningDialog(message, onContinue, title, options) && onCancel)
+            onCancel();
+    };
+    ui.showTimeout = [](const QString& title, const QString& message, const QString& okText,
+                        std::function<void()> onOk) {
+        WarningDialogOptions options;
+        options.withConfirmTitle(okText).withClose(onOk);
+        if (!DialogHelper::showWarningDialog(message, onOk, title, options) && onOk) onOk();
+    };
+    ui.showSuccess = [](const QString& text) { ExToast::showToast(text); };
+    return ui;
+}
+
+void RvAlertWidget::getIrManageView() {
+    QPointer<QWidget> window = RvAlert::windowFor(nullptr);
+    if (!window) return;
+    QPointer<LoadingDialog> spinner = DialogHelper::showLoading(window);
+    RvFileRequest request;
+    request.kind = RvFileRequest::Kind::OpenFiles;
+    request.title = rvTr("Import IR");
+    // Both cases, for file dialogs that match patterns case by case.
+    request.extensions = {QStringLiteral("wav"), QStringLiteral("WAV")};
+    fileChooser().choose(request, [spinner, window](const QStringList& paths) {
+        // Only the spinner closes: whatever else is open stays.
+        if (spinner) spinner->closeRoute();
+        if (!window || paths.isEmpty()) return;
+        qDebug().noquote() << "Chose file:" << paths.join(QStringLiteral(", "));
+        const IrFileCheck check = checkIrFiles(paths);
+        if (!check.refusal.isEmpty()) {
+            warn(check.refusal);
+            return;
+        }
+        if (check.files) showManager(window, *check.files);
+    });
+}
