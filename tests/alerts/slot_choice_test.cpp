@@ -11,6 +11,7 @@
 
 #include "alerts/alert_test_window.h"
 #include "ir_import/wav_bytes.h"
+#include "common/task/rv_task_manager.h"
 #include "model/catalogue/rv_model_manager_center.h"
 #include "model/rv_model_preset_control.h"
 #include "rv_components/alerts/ir_manager.h"
@@ -237,6 +238,12 @@ private slots:
         // A disabled "Import" does nothing.
         click(import);
         QCOMPARE(w.open().size(), 1);
+        // Without a pedal an enabled "Import" starts nothing: no progress alert is left open.
+        click(all);
+        click(import);
+        QVERIFY(w.open().isEmpty());
+        QTest::qWait(500);  // past the import's start delay
+        QVERIFY(RvTaskMangager::instance().taskQueue().empty());
     }
 
     void irManagerClosesWithoutImport() {

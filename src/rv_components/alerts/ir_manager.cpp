@@ -11,6 +11,7 @@
 #include "common/l10n/rv_translator.h"
 #include "common/task/ir_import/ir_import_task.h"
 #include "common/task/ir_import/wav_ir_data.h"
+#include "common/usb_tools/rv_device_manager.h"
 #include "model/catalogue/rv_model_manager_center.h"
 #include "rv_components/alerts/name_rules.h"
 #include "rv_components/alerts/rv_alert_widget.h"
@@ -79,6 +80,13 @@ public:
 };
 
 void startImport(SlotChoiceAlert& manager, const IrChosenFiles& files) {
+    // Without a pedal the import would end at once and leave its progress alert, which only
+    // the import closes, on the window for good.
+    if (!RvDeviceManager::instance().getCurrentDevice()) {
+        qDebug() << "IR import not started: no device";
+        manager.closeRoute();
+        return;
+    }
     auto& center = RvModelManagerCenter::sharedInstance();
     center.setIrImportProgress(0);
     center.setIrImportProgressText(QStringLiteral("0/%1").arg(files.paths.size()));
