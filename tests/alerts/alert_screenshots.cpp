@@ -17,9 +17,9 @@
 #include "support/pedal_process.h"
 #include "widgets/common/dialog_helper.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QDeadlineTimer>
-#include <QAbstractButton>
 #include <QDir>
 #include <QFile>
 #include <QPushButton>
@@ -54,8 +54,8 @@ QByteArray minimalWav() {
         for (int i = 0; i < n; ++i) b.append(char((v >> (8 * i)) & 0xFF));
         return b;
     };
-    const QByteArray fmt = le(1, 2) + le(1, 2) + le(44100, 4) + le(44100 * 3, 4) + le(3, 2) +
-                           le(24, 2);
+    const QByteArray fmt =
+        le(1, 2) + le(1, 2) + le(44100, 4) + le(44100 * 3, 4) + le(3, 2) + le(24, 2);
     const QByteArray data(900, '\x10');
     const QByteArray chunks = "fmt " + le(16, 4) + fmt + "data" + le(900, 4) + data;
     return "RIFF" + le(4 + chunks.size(), 4) + "WAVE" + chunks;
@@ -85,8 +85,8 @@ int main(int argc, char** argv) {
     int failures = 0;
     auto shoot = [&](const QString& name) {
         QTest::qWait(600);  // entrances end, layouts and repaints settle
-        const QString path = out.filePath(QStringLiteral("alert-") + name + QLatin1Char('-') +
-                                          tag + QStringLiteral(".png"));
+        const QString path = out.filePath(QStringLiteral("alert-") + name + QLatin1Char('-') + tag +
+                                          QStringLiteral(".png"));
         if (app.window().grab().save(path)) {
             std::printf("%s\n", qPrintable(path));
         } else {
@@ -94,7 +94,8 @@ int main(int argc, char** argv) {
             ++failures;
         }
     };
-    if (!waitUntil([&] { return page.statusController().status() == ConnectionStatus::connected; })) {
+    if (!waitUntil(
+            [&] { return page.statusController().status() == ConnectionStatus::connected; })) {
         std::fprintf(stderr, "alert_screenshots: no connection\n");
         return 1;
     }

@@ -23,7 +23,8 @@ private slots:
         QFETCH(bool, value);
         QFETCH(QString, where);
         QList<bool> asked;
-        List_checkBox row(value, [&](bool v) { asked << v; }, "Cab 1", 300);
+        List_checkBox row(
+            value, [&](bool v) { asked << v; }, "Cab 1", 300);
         row.resize(row.sizeHint());
         row.show();
         QVERIFY(QTest::qWaitForWindowExposed(&row));
@@ -39,7 +40,8 @@ private slots:
 
     void ownerDecisionIsShownAndNotReported() {
         int asked = 0;
-        List_checkBox row(false, [&](bool) { ++asked; }, "a", 250);
+        List_checkBox row(
+            false, [&](bool) { ++asked; }, "a", 250);
         row.setValue(true);
         QVERIFY(row.value());
         row.setTitle("b");
@@ -50,7 +52,8 @@ private slots:
 
     void pressBesideTheRowAsksNothing() {
         int asked = 0;
-        List_checkBox row(false, [&](bool) { ++asked; }, "a", 250);
+        List_checkBox row(
+            false, [&](bool) { ++asked; }, "a", 250);
         row.resize(row.sizeHint());
         row.show();
         QVERIFY(QTest::qWaitForWindowExposed(&row));

@@ -4,9 +4,9 @@
 #include <QTest>
 
 #include "alerts/alert_test_window.h"
+#include "rv_components/alerts/rv_alert_widget.h"
 #include "widgets/controls/filtered_line_edit.h"
 #include "widgets/eq_slider/eq_slider_widget.h"
-#include "rv_components/alerts/rv_alert_widget.h"
 
 using namespace alerttest;
 
@@ -51,9 +51,8 @@ private slots:
     void onlyItsOwnerClosesIt() {
         Window w;
         Observable<double> progress(10.0);
-        RvAlert* alert = RvAlertWidget::getProgressAlert(nullptr, "Delete",
-                                                         "Deleting presets, please wait...",
-                                                         progress);
+        RvAlert* alert = RvAlertWidget::getProgressAlert(
+            nullptr, "Delete", "Deleting presets, please wait...", progress);
         w.tapBeside();
         QTest::mouseClick(alert->card(), Qt::LeftButton, {}, QPoint(20, 20));
         QTest::keyClick(alert, Qt::Key_Escape);

@@ -10,8 +10,8 @@
 #include <QTest>
 
 #include "alerts/alert_test_window.h"
-#include "ir_import/wav_bytes.h"
 #include "common/task/rv_task_manager.h"
+#include "ir_import/wav_bytes.h"
 #include "model/catalogue/rv_model_manager_center.h"
 #include "model/rv_model_preset_control.h"
 #include "rv_components/alerts/ir_manager.h"
@@ -176,8 +176,9 @@ private slots:
         QStringList answers;
         const IrImportUi ui = irImportUi(nullptr, nullptr);
         for (const char* how : {"confirm", "cancel", "close"}) {
-            ui.askFileError("Import IR", "a.wav file error, will it continue?",
-                            [&] { answers << "continue"; }, [&] { answers << "cancel"; });
+            ui.askFileError(
+                "Import IR", "a.wav file error, will it continue?", [&] { answers << "continue"; },
+                [&] { answers << "cancel"; });
             auto* question = qobject_cast<WarningDialog*>(w.top());
             QCOMPARE(child<QAbstractButton>(question, "confirm")->text(), QString("Continue"));
             QCOMPARE(child<QAbstractButton>(question, "cancel")->text(), QString("Cancel"));
@@ -281,26 +282,28 @@ private slots:
         QTest::addColumn<bool>("warned");
 
         QTest::newRow("two preselected for two files")
-            << QList<int>{3, 7} << 2 << "i" << "(2 / 2)" << QList<int>{3, 7} << "3,7"
-            << QStringList() << false;
+            << QList<int>{3, 7} << 2 << "i"
+            << "(2 / 2)" << QList<int>{3, 7} << "3,7" << QStringList() << false;
         QTest::newRow("three preselected for two files: warned, then one unticked")
-            << QList<int>{3, 7, 9} << 2 << "i t9 i" << "(2 / 2)" << QList<int>{3, 7} << "3,7"
-            << QStringList() << true;
+            << QList<int>{3, 7, 9} << 2 << "i t9 i"
+            << "(2 / 2)" << QList<int>{3, 7} << "3,7" << QStringList() << true;
         QTest::newRow("three preselected for two files: no tick is added")
-            << QList<int>{3, 7, 9} << 2 << "t10" << "(3 / 2)" << QList<int>{3, 7, 9} << ""
+            << QList<int>{3, 7, 9} << 2 << "t10"
+            << "(3 / 2)" << QList<int>{3, 7, 9} << ""
             << QStringList{"ToastMessageType.warning|" + kPresetTooMany} << false;
         QTest::newRow("all select from nothing, then a fourth tick")
-            << QList<int>{} << 3 << "a t8 i" << "(3 / 3)" << QList<int>{0, 1, 2} << "0,1,2"
+            << QList<int>{} << 3 << "a t8 i"
+            << "(3 / 3)" << QList<int>{0, 1, 2} << "0,1,2"
             << QStringList{"ToastMessageType.warning|" + kPresetTooMany} << false;
         QTest::newRow("too few ticked: Import does nothing")
-            << QList<int>{4} << 3 << "t6 i" << "(2 / 3)" << QList<int>{4, 6} << ""
-            << QStringList() << false;
+            << QList<int>{4} << 3 << "t6 i"
+            << "(2 / 3)" << QList<int>{4, 6} << "" << QStringList() << false;
         QTest::newRow("all select off clears the preselected presets too")
-            << QList<int>{3, 7} << 2 << "a a" << "(0 / 2)" << QList<int>{} << ""
-            << QStringList() << false;
+            << QList<int>{3, 7} << 2 << "a a"
+            << "(0 / 2)" << QList<int>{} << "" << QStringList() << false;
         QTest::newRow("numbers outside the list are left out")
-            << QList<int>{-1, 240, 5, 5} << 1 << "i" << "(1 / 1)" << QList<int>{5} << "5"
-            << QStringList() << false;
+            << QList<int>{-1, 240, 5, 5} << 1 << "i"
+            << "(1 / 1)" << QList<int>{5} << "5" << QStringList() << false;
     }
     void presetImportChoices() {
         QFETCH(QList<int>, preselected);
@@ -315,12 +318,13 @@ private slots:
         QStringList paths;
         for (int i = 0; i < files; ++i) paths << QStringLiteral("/tmp/p%1.prst").arg(i);
         QStringList calls;
-        RvAlert* alert = RvAlertWidget::getImprtAlert(
-            preselected, nullptr, paths, [&](const QList<int>& targets) {
-                QStringList t;
-                for (int n : targets) t << QString::number(n);
-                calls << t.join(',');
-            });
+        RvAlert* alert = RvAlertWidget::getImprtAlert(preselected, nullptr, paths,
+                                                      [&](const QList<int>& targets) {
+                                                          QStringList t;
+                                                          for (int n : targets)
+                                                              t << QString::number(n);
+                                                          calls << t.join(',');
+                                                      });
         auto* dialog = qobject_cast<SlotChoiceAlert*>(alert);
         QVERIFY(dialog);
         QCOMPARE(dialog->rows().size(), 240);
@@ -364,8 +368,10 @@ private slots:
             int calls = 0;
             RvAlert* alert = RvAlertWidget::getImprtAlert({1}, nullptr, {"a"},
                                                           [&](const QList<int>&) { ++calls; });
-            if (QString(how) == "beside") w.tapBeside();
-            else click(child(alert, how));
+            if (QString(how) == "beside")
+                w.tapBeside();
+            else
+                click(child(alert, how));
             QVERIFY2(w.open().isEmpty(), how);
             QCOMPARE(calls, 0);
         }

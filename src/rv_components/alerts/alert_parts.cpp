@@ -84,7 +84,8 @@ void AlertNameField::onEdited(const QString& edited) {
     if (kept == edited) return;
     // The cursor stays after what the user put in, less what the filter took out.
     const int removed = int(edited.size() - kept.size());
-    const int cursor = kept.isEmpty() ? 0 : std::clamp(cursorPosition() - removed, 0, int(kept.size()));
+    const int cursor =
+        kept.isEmpty() ? 0 : std::clamp(cursorPosition() - removed, 0, int(kept.size()));
     setText(kept);
     setCursorPosition(cursor);
 }

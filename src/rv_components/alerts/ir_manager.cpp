@@ -106,7 +106,8 @@ void showManager(QWidget* window, const IrChosenFiles& files) {
     SlotChoiceAlert::Look look;
     look.title = rvTr("Import IR");
     look.countText = rvTr("Select Location");
-    look.refusedText = rvTr("The selected locations are already more than the IR files your selected.");
+    look.refusedText =
+        rvTr("The selected locations are already more than the IR files your selected.");
     look.cardWidth = 450;
     look.box = QSize(400, 400);
     look.rowWidth = 300;

@@ -43,20 +43,20 @@ RvAlert* RvAlertWidget::getImprtAlert(const QList<int>& preselected, QWidget* co
     look.cancelSize = QSize(86, 40);
     look.cancelText = "#CCCCCC";
     look.importSize = QSize(90, 40);
-    auto* alert = new SlotChoiceAlert(
-        window, {RvAlert::Entrance::slideUp, true}, look,
-        SlotSelection(flags, int(filePaths.size()), false), titles,
-        [onConfirm, tooMany](SlotChoiceAlert& self) {
-            const SlotSelection& s = self.selection();
-            if (s.getSelectLenght() > s.fileCount()) {
-                // More presets were ticked at the start than files were chosen.
-                DialogHelper::textPromptDialog({}, tooMany, rvTr("Warning"));
-                return;
-            }
-            // The dialog stays: the caller's progress alert covers it, and the caller closes
-            // both when its job ends.
-            if (onConfirm) onConfirm(s.getSelectLocation());
-        });
+    auto* alert =
+        new SlotChoiceAlert(window, {RvAlert::Entrance::slideUp, true}, look,
+                            SlotSelection(flags, int(filePaths.size()), false), titles,
+                            [onConfirm, tooMany](SlotChoiceAlert& self) {
+                                const SlotSelection& s = self.selection();
+                                if (s.getSelectLenght() > s.fileCount()) {
+                                    // More presets were ticked at the start than files were chosen.
+                                    DialogHelper::textPromptDialog({}, tooMany, rvTr("Warning"));
+                                    return;
+                                }
+                                // The dialog stays: the caller's progress alert covers it, and the
+                                // caller closes both when its job ends.
+                                if (onConfirm) onConfirm(s.getSelectLocation());
+                            });
     alert->setObjectName(QStringLiteral("presetImportAlert"));
     alert->open();
     return alert;

@@ -1,9 +1,9 @@
 // The progress alert of the long jobs (IR import, preset export, delete and import).
 #include <QLabel>
 
+#include <QVBoxLayout>
 #include <algorithm>
 #include <cmath>
-#include <QVBoxLayout>
 
 #include "rv_components/alerts/alert_parts.h"
 #include "rv_components/alerts/rv_alert.h"

@@ -49,10 +49,10 @@ RvAlert* RvAlertWidget::getIRReName(QWidget* context, const QString& nameLabel,
     addTitle(alert, column, title, "#CCCCCC", "#333333");
 
     column->addLayout(labelledRow(label(numberLabel, "numberLabel", "#CCCCCC", 14, card), 110,
-                          label(numberText, "numberText", "#CCCCCC", 14, card)));
+                                  label(numberText, "numberText", "#CCCCCC", 14, card)));
     column->addSpacing(16);
-    auto* field = new AlertNameField(QStringLiteral("name"), name, &irNameFilter, QSize(250, 50),
-                                     14, card);
+    auto* field =
+        new AlertNameField(QStringLiteral("name"), name, &irNameFilter, QSize(250, 50), 14, card);
     column->addLayout(labelledRow(label(nameLabel, "nameLabel", "#CCCCCC", 14, card), 100, field));
     column->addSpacing(8);
     auto* hint = label(name_rules::lengthHint(), "hint", "#666666", 14, card);
@@ -74,11 +74,9 @@ RvAlert* RvAlertWidget::getIRReName(QWidget* context, const QString& nameLabel,
     return alert;
 }
 
-RvAlert* RvAlertWidget::showReNameAlert(QWidget* context, const QString& labelText,
-                                        const QString& title, const QString& name,
-                                        const QString& style,
-                                        std::function<void(const QString&, const QString&)>
-                                            onConfirm) {
+RvAlert* RvAlertWidget::showReNameAlert(
+    QWidget* context, const QString& labelText, const QString& title, const QString& name,
+    const QString& style, std::function<void(const QString&, const QString&)> onConfirm) {
     RvAlert* alert = makeAlert(context);
     if (!alert) return nullptr;
     alert->setObjectName(QStringLiteral("presetRenameAlert"));
@@ -88,25 +86,24 @@ RvAlert* RvAlertWidget::showReNameAlert(QWidget* context, const QString& labelTe
 
     auto* nameField = new AlertNameField(QStringLiteral("name"), name, &presetNameFilter,
                                          QSize(250, 50), 14, card);
-    column->addLayout(labelledRow(label(labelText, "nameLabel", "#666666", 14, card), 100, nameField));
+    column->addLayout(
+        labelledRow(label(labelText, "nameLabel", "#666666", 14, card), 100, nameField));
     column->addSpacing(16);
-    auto* styleField = new AlertNameField(QStringLiteral("style"), style, &styleFilter,
-                                          QSize(250, 50), 14, card);
-    column->addLayout(labelledRow(label(rvTr(QStringLiteral("Style")), "styleLabel", "#666666", 14, card),
-                          100, styleField));
+    auto* styleField =
+        new AlertNameField(QStringLiteral("style"), style, &styleFilter, QSize(250, 50), 14, card);
+    column->addLayout(labelledRow(
+        label(rvTr(QStringLiteral("Style")), "styleLabel", "#666666", 14, card), 100, styleField));
     column->addSpacing(28);
 
-    auto* cancel = new PlateButton(
-        QStringLiteral("cancel"), QSize(86, 40),
-        {QStringLiteral("assets/image/common/window_bg_cancel.png"), QColor(0x33, 0x33, 0x33),
-         QColor(0xCE, 0xCE, 0xCE)},
-        card);
+    auto* cancel = new PlateButton(QStringLiteral("cancel"), QSize(86, 40),
+                                   {QStringLiteral("assets/image/common/window_bg_cancel.png"),
+                                    QColor(0x33, 0x33, 0x33), QColor(0xCE, 0xCE, 0xCE)},
+                                   card);
     cancel->setText(rvTr(QStringLiteral("Cancel")));
-    auto* ok = new PlateButton(
-        QStringLiteral("ok"), QSize(86, 40),
-        {QStringLiteral("assets/image/common/window_bg_ok.png"), QColor(0x33, 0x33, 0x33),
-         QColor(0xF4, 0xB7, 0x55)},
-        card);
+    auto* ok = new PlateButton(QStringLiteral("ok"), QSize(86, 40),
+                               {QStringLiteral("assets/image/common/window_bg_ok.png"),
+                                QColor(0x33, 0x33, 0x33), QColor(0xF4, 0xB7, 0x55)},
+                               card);
     ok->setText(rvTr(QStringLiteral("OK")));
     column->addLayout(buttonRow(cancel, ok));
 

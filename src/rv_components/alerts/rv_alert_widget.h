@@ -33,17 +33,17 @@ public:
     // most), both dropping every character that is not printable ASCII. "OK" or Enter with a
     // name calls `onConfirm(name, style)` (the style may be empty) and closes; an empty name
     // shows the length hint and stays. Closing otherwise, as for getIRReName.
-    static RvAlert* showReNameAlert(QWidget* context, const QString& label, const QString& title,
-                                    const QString& name, const QString& style,
-                                    std::function<void(const QString& name, const QString& style)>
-                                        onConfirm);
+    static RvAlert* showReNameAlert(
+        QWidget* context, const QString& label, const QString& title, const QString& name,
+        const QString& style,
+        std::function<void(const QString& name, const QString& style)> onConfirm);
 
     // Saves the current preset: a drop-down of the slots 0 to 239 (shown "01-A" to "60-D"),
     // starting at `index`, and a name field as in showReNameAlert. "Save" or Enter calls
     // `onSave(slot, name)` and closes; the name may be empty.
-    static RvAlert* showPresetSaveWindow(QWidget* context, const QString& title,
-                                         const QString& name, int index,
-                                         std::function<void(int index, const QString& name)> onSave);
+    static RvAlert* showPresetSaveWindow(
+        QWidget* context, const QString& title, const QString& name, int index,
+        std::function<void(int index, const QString& name)> onSave);
 
     // --- progress ---
     // Shows a job's progress: the title, the message and a bar of `progress` (0 to 100, with

@@ -96,20 +96,19 @@ SlotChoiceAlert::SlotChoiceAlert(QWidget* window, Behaviour behaviour, Look look
     allSelect_->setObjectName(QStringLiteral("allSelect"));
     bottom->addWidget(allSelect_);
     bottom->addStretch(1);
-    auto* cancel = new PlateButton(
-        QStringLiteral("cancel"), look_.cancelSize,
-        {QStringLiteral("assets/image/common/window_bg_cancel.png"), QColor(0x33, 0x33, 0x33),
-         QColor(QString::fromLatin1(look_.cancelText))},
-        c);
+    auto* cancel =
+        new PlateButton(QStringLiteral("cancel"), look_.cancelSize,
+                        {QStringLiteral("assets/image/common/window_bg_cancel.png"),
+                         QColor(0x33, 0x33, 0x33), QColor(QString::fromLatin1(look_.cancelText))},
+                        c);
     cancel->setText(rvTr(QStringLiteral("Cancel")));
     connect(cancel, &QAbstractButton::clicked, this, &RvAlert::closeRoute);
     bottom->addWidget(cancel);
     bottom->addSpacing(12);
-    import_ = new PlateButton(
-        QStringLiteral("import"), look_.importSize,
-        {QStringLiteral("assets/image/common/window_bg_ok.png"), QColor(0x33, 0x33, 0x33),
-         QColor(0xF4, 0xB7, 0x55)},
-        c);
+    import_ = new PlateButton(QStringLiteral("import"), look_.importSize,
+                              {QStringLiteral("assets/image/common/window_bg_ok.png"),
+                               QColor(0x33, 0x33, 0x33), QColor(0xF4, 0xB7, 0x55)},
+                              c);
     import_->setText(rvTr(QStringLiteral("Import")));
     connect(import_, &QAbstractButton::clicked, this, [this] {
         if (isOpen() && selection_.importEnabled() && onImport_) onImport_(*this);
@@ -128,8 +127,8 @@ void SlotChoiceAlert::refresh() {
     const QList<bool>& flags = selection_.flags();
     for (int i = 0; i < rows_.size(); ++i) rows_[i]->setValue(flags[i]);
     allSelect_->setValue(selection_.allSelect());
-    count_->setText(look_.countText + QStringLiteral(" (%1 / %2)")
-                                          .arg(selection_.getSelectLenght())
-                                          .arg(selection_.fileCount()));
+    count_->setText(
+        look_.countText +
+        QStringLiteral(" (%1 / %2)").arg(selection_.getSelectLenght()).arg(selection_.fileCount()));
     import_->setEnabled(selection_.importEnabled());
 }

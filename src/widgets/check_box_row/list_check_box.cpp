@@ -9,9 +9,9 @@
 
 namespace {
 constexpr int kRowHeight = 40;
-constexpr int kLead = 20;      // space before the box
-constexpr int kBox = 16;       // side of the check box
-constexpr int kTitleLead = 20; // space between the box and the title
+constexpr int kLead = 20;       // space before the box
+constexpr int kBox = 16;        // side of the check box
+constexpr int kTitleLead = 20;  // space between the box and the title
 constexpr int kPressMs = 200;
 const QColor kTick(0xF4, 0xB7, 0x55);
 const QColor kBorder(0x66, 0x66, 0x66);
