@@ -1,8 +1,18 @@
+#include "pages/main_window/algorithm_model_edit/algorithm_ctl.h"
+#include "pages/main_window/algorithm_model_edit/algorithm_model_edit.h"
 #include "pages/main_window/main_layout_pieces.h"
 #include "pages/main_window/page_controller_types.h"
 
+#include "common/common/page_controllers.h"
+
 QWidget* createAlgorithmModelEdit(QWidget* parent) {
-    return emptyLayoutPiece(parent, "RvAlgorithmModelEdit");
+    return new RvAlgorithmModelEdit(parent);
 }
 
-void addAlgorithmControllerType() {}
+void addAlgorithmControllerType() {
+    addPageControllerType<RvAlgorithmController>(PageControllerSlot::algorithm, [] {
+        auto controller = std::make_unique<RvAlgorithmController>();
+        controller->onInit();
+        return controller;
+    });
+}
