@@ -38,6 +38,15 @@ void RvAlgorithmController::onClose() {
     delete subscription_.data();
 }
 
+void RvAlgorithmController::pointAtModel(int module, int fxid, int index,
+                                         const std::optional<QString>& filter, bool notifyNow) {
+    moduleId = module;
+    modelFxid = fxid;
+    listIndex = index;
+    if (filter) classify = *filter;
+    if (notifyNow) notify();
+}
+
 void RvAlgorithmController::selectItem(int index) {
     listIndex = index;
     if (index >= 0) notify();

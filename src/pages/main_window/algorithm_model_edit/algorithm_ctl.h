@@ -1,5 +1,7 @@
 #pragma once
 
+#include "pages/main_window/effect_chain/effect_selection_target.h"
+
 #include <QObject>
 #include <QPointer>
 #include <QString>
@@ -13,11 +15,16 @@
 // `notify` is deferred and coalesced: every notify of one turn of the event loop gives one
 // `changed` once the code that notified has returned, so observers see the fields after all
 // the steps of an action (a row tap selects the row and only then sets the model).
-class RvAlgorithmController : public QObject {
+class RvAlgorithmController : public QObject, public EffectSelectionTarget {
     Q_OBJECT
 public:
     RvAlgorithmController();
     ~RvAlgorithmController() override;
+
+    // What the effect chain sets when a position is selected or the chain is rebuilt.
+    QString selectionClassify() const override { return classify; }
+    void pointAtModel(int module, int fxid, int index, const std::optional<QString>& filter,
+                      bool notifyNow) override;
 
     // The shown model's place in the model list under `classify`; -1 when it is not in it.
     int listIndex = 0;

@@ -4,6 +4,7 @@
 #include "pages/main_window/page_controller_types.h"
 
 #include "common/common/page_controllers.h"
+#include "pages/main_window/effect_chain/effect_selection_target.h"
 
 QWidget* createAlgorithmModelEdit(QWidget* parent) {
     return new RvAlgorithmModelEdit(parent);
@@ -15,4 +16,10 @@ void addAlgorithmControllerType() {
         controller->onInit();
         return controller;
     });
+    // The chain points this controller at its selected module, making it on first use.
+    effectSelectionTarget() = []() -> EffectSelectionTarget* {
+        auto& registry = DependencyRegistry::instance();
+        if (!registry.isRegistered<RvAlgorithmController>()) return nullptr;
+        return registry.find<RvAlgorithmController>();
+    };
 }

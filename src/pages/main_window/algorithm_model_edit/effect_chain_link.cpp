@@ -1,28 +1,67 @@
 #include "pages/main_window/algorithm_model_edit/effect_chain_link.h"
 
-// Until the effect chain's controller exists, no module is selected and nothing is dragged.
-namespace effect_chain_link {
+#include "pages/main_window/effect_chain/effect_controller.h"
+#include "pages/main_window/effect_chain/effect_draging_data.h"
+#include "platform/dependency_registry.h"
 
-bool observe(QObject*, std::function<void()>) {
-    return false;
+#include <QPointer>
+
+namespace effect_chain_link {
+namespace {
+
+EffectController* chain() {
+    auto& registry = DependencyRegistry::instance();
+    return registry.isRegistered<EffectController>() ? registry.find<EffectController>() : nullptr;
 }
+
+QPointer<EffectController>& observed() {
+    static QPointer<EffectController> controller;
+    return controller;
+}
+
+}  // namespace
+
+bool observe(QObject* context, std::function<void()> onChanged) {
+    EffectController* c = chain();
+    if (!c) return false;
+    QObject::connect(c, &EffectController::changed, context, onChanged);
+    QObject::connect(c, &EffectController::dragChanged, context, [onChanged](bool) { onChanged(); });
+    observed() = c;
+    return true;
+}
+
 QObject* controllerObject() {
-    return nullptr;
+    return chain();
 }
+
 std::optional<QString> currentEffectName() {
-    return std::nullopt;
+    EffectController* c = chain();
+    if (!c) return std::nullopt;
+    const std::optional<Effect> e = c->getCurrentEffect();
+    if (!e) return std::nullopt;
+    return e->name;
 }
+
 int currentIndex() {
-    return -1;
+    EffectController* c = chain();
+    return c ? c->currentIndex() : -1;
 }
+
 bool isDragging() {
-    return false;
+    EffectController* c = chain();
+    return c && c->isDragging();
 }
-bool isChainModuleDrag(const QMimeData*) {
-    return false;
+
+bool isChainModuleDrag(const QMimeData* data) {
+    const std::optional<EffectDragingData> drag = effectDragFromMime(data);
+    return drag && drag->moveExisting;
 }
-bool removeDropped(const QMimeData*) {
-    return false;
+
+bool removeDropped(const QMimeData* data) {
+    EffectController* c = chain();
+    const std::optional<EffectDragingData> drag = effectDragFromMime(data);
+    if (!c || !drag || !drag->moveExisting) return false;
+    return c->removeEffect(*drag);
 }
 
 }  // namespace effect_chain_link

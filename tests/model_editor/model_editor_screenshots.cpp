@@ -1,0 +1,84 @@
+// Pictures of the model editor in the main window against a virtual pedal, in one language:
+// the model with the most knobs, the IR module, and the Delete area over the editor.
+//
+//   model_editor_screenshots OUTPUT_FOLDER en_US|zh_CN
+
+#include "model_editor/editor_fixture.h"
+
+#include "app/my_app.h"
+#include "model/catalogue/rv_model_manager_center.h"
+#include "pages/main_window/algorithm_model_edit/algorithm_ctl.h"
+#include "pages/main_window/algorithm_model_edit/algorithm_model_edit.h"
+#include "pages/main_window/algorithm_model_edit/algorithm_model_list.h"
+#include "pages/main_window/effect_chain/effect_controller.h"
+#include "widgets/controls/animation_scale.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QTest>
+
+#include <cstdio>
+
+namespace {
+
+// The model of the catalogue with the most knobs.
+std::pair<int, int> richestModel() {
+    std::pair<int, int> best{-1, -1};
+    qsizetype most = -1;
+    for (const auto& category : RvModelManagerCenter::sharedInstance().categories())
+        for (const auto& model : RvModelManagerCenter::sharedInstance().getModels(category->index, QStringLiteral("All")))
+            if (model->knobs.size() > most) {
+                most = model->knobs.size();
+                best = {category->index, model->fxid};
+            }
+    return best;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    QApplication application(argc, argv);
+    if (argc != 3) {
+        std::fprintf(stderr, "usage: model_editor_screenshots OUTPUT_FOLDER en_US|zh_CN\n");
+        return 2;
+    }
+    AnimationScale::setFactor(0);
+    const QDir out(QString::fromLocal8Bit(argv[1]));
+    const QString locale = QString::fromLocal8Bit(argv[2]);
+    const QString tag = locale.startsWith(QLatin1String("zh")) ? QStringLiteral("zh") : QStringLiteral("en");
+    EditorFixture f(locale);
+    if (!f.ready()) {
+        std::fprintf(stderr, "the main layout did not come up\n");
+        return 1;
+    }
+    int failures = 0;
+    auto shoot = [&](const QString& name) {
+        EditorFixture::waitUntil([&] { return !f.editor()->isUpdatePending(); });
+        QTest::qWait(300);
+        const QString path = out.filePath(QStringLiteral("model-editor-%1-%2.png").arg(name, tag));
+        if (!f.app().window().grab().save(path)) ++failures;
+        std::printf("%s\n", qPrintable(path));
+    };
+
+    const auto [module, fxid] = richestModel();
+    EffectController* chain = EditorFixture::chain();
+    if (EditorFixture::positionOfModule(module) < 0) chain->addEffect(EffectController::newEffect(module));
+    EditorFixture::waitUntil([&] { return EditorFixture::positionOfModule(module) >= 0; });
+    f.select(EditorFixture::positionOfModule(module));
+    RvAlgorithmModelList* list = f.editor()->modelList();
+    for (int i = 0; i < list->rows().size(); ++i)
+        if (list->rows()[i].fxid == fxid)
+            QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(list->item(i)).center());
+    EditorFixture::waitUntil([&] { return EditorFixture::algorithm()->modelFxid == fxid; });
+    shoot(QStringLiteral("most-knobs"));
+
+    if (EditorFixture::positionOfModule(6) < 0) chain->addEffect(EffectController::newEffect(6));
+    EditorFixture::waitUntil([&] { return EditorFixture::positionOfModule(6) >= 0; });
+    f.select(EditorFixture::positionOfModule(6));
+    shoot(QStringLiteral("ir"));
+
+    chain->setDrag(true);
+    shoot(QStringLiteral("delete-area"));
+    chain->setDrag(false);
+    return failures == 0 ? 0 : 1;
+}
