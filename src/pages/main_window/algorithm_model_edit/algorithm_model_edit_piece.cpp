@@ -16,7 +16,9 @@ void addAlgorithmControllerType() {
         controller->onInit();
         return controller;
     });
-    // The chain points this controller at its selected module, making it on first use.
+    // The chain points this controller at its selected module, making it on first use. A
+    // target installed before (a test's recorder) stays.
+    if (effectSelectionTarget()) return;
     effectSelectionTarget() = []() -> EffectSelectionTarget* {
         auto& registry = DependencyRegistry::instance();
         if (!registry.isRegistered<RvAlgorithmController>()) return nullptr;

@@ -1,6 +1,6 @@
-#include <QDebug>
+#include "rv_components/alerts/rv_alert_widget.h"
 
 // "Import IR" opens the IR manager over the main window.
 void openIrManagerFromEditor() {
-    qDebug() << "Import IR: the IR manager is not available in this build";
+    RvAlertWidget::getIrManageView();
 }
