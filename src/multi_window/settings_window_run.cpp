@@ -12,6 +12,7 @@
 #include "multi_window/window_info.h"
 #include "platform/multi_window/multi_window_client.h"
 #include "widgets/common/navigator.h"
+#include "widgets/files/rv_dialog_file_chooser.h"
 
 #include <QApplication>
 #include <QStringList>
@@ -40,6 +41,8 @@ int runSettingsWindow(int argc, char** argv) {
     setConversionTranslator([](const QString& text) { return rvTr(text); });
     installCatalogueLookup();
     MyApp::applyTheme();
+    // The firmware page chooses its file through the system's file dialog.
+    RvDialogFileChooser::install();
     Navigator::setNavigatorKey(window.get());
     window->setWindowTitle(rvTr(window->title));
     window->initState();

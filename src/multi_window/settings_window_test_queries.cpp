@@ -1,10 +1,13 @@
 #include "multi_window/settings_window_test_queries.h"
 
 #include "common/usb_tools/rv_device_manager.h"
+#include "model/records/global_data_struct.h"
 #include "model/records/rv_global_eq_model.h"
 #include "multi_window/device_handle_text.h"
 #include "multi_window/rv_global_setting_window.h"
 #include "multi_window/rv_multi_window_manager.h"
+#include "multi_window/settings_window_test_input.h"
+#include "widgets/controls/animation_scale.h"
 
 #include <QDir>
 #include <QFile>
@@ -73,6 +76,8 @@ bool enabled() {
 MultiWindowClient::CallHandler wrap(MultiWindowClient::CallHandler handler,
                                     RvGlobalSettingWindow& window, MultiWindowClient& client,
                                     const QString& creationText) {
+    // Tests drive the window faster than a user: nothing waits for an animation.
+    AnimationScale::setFactor(0);
     auto calls = std::make_shared<Json>(Json::array());
     QPointer<RvGlobalSettingWindow> target(&window);
     QPointer<MultiWindowClient> channel(&client);
@@ -98,6 +103,7 @@ MultiWindowClient::CallHandler wrap(MultiWindowClient::CallHandler handler,
                 {"device", device ? deviceHandleText(device->deviceHandle()).toStdString() : ""},
                 {"devices", devices},
                 {"eq", target->globalEQModel ? target->globalEQModel->toMap() : Json()},
+                {"global", target->globalData ? target->globalData->toJson() : Json()},
                 {"creationText", creationText.toStdString()},
                 {"rssKb", residentKb()},
                 {"sockets", socketsToMain()}};
@@ -116,6 +122,35 @@ MultiWindowClient::CallHandler wrap(MultiWindowClient::CallHandler handler,
                         : std::nullopt);
         } else if (method == QLatin1String("test.close")) {
             target->close();
+        } else if (method == QLatin1String("test.widgets") ||
+                   method == QLatin1String("test.dialogs")) {
+            const Json shown = method == QLatin1String("test.widgets")
+                                   ? settings_window_test_input::widgets(target)
+                                   : settings_window_test_input::dialogs(target);
+            channel->invoke(0, method, QString::fromStdString(shown.dump()));
+        } else if (method == QLatin1String("test.click") ||
+                   method == QLatin1String("test.chooseItem") ||
+                   method == QLatin1String("test.clickButton") ||
+                   method == QLatin1String("test.fileDialog")) {
+            namespace input = settings_window_test_input;
+            const Json request = Json::parse(text.toStdString(), nullptr, false);
+            const auto textOf = [&](const char* key) {
+                return request.is_object() && request.contains(key) && request[key].is_string()
+                           ? std::optional<QString>(
+                                 QString::fromStdString(request[key].get<std::string>()))
+                           : std::nullopt;
+            };
+            std::optional<QString> error;
+            if (method == QLatin1String("test.click"))
+                error = input::click(target, textOf("path").value_or(QString()), request);
+            else if (method == QLatin1String("test.chooseItem"))
+                error = input::chooseItem(target, textOf("text").value_or(QString()));
+            else if (method == QLatin1String("test.clickButton"))
+                error = input::clickButton(target, textOf("text").value_or(QString()));
+            else
+                error = input::answerFileDialog(textOf("path"));
+            // The answer comes once the click has been handled, so the caller can go on.
+            channel->invoke(0, method, error.value_or(QStringLiteral("ok")));
         }
     };
 }

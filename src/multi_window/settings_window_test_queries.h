@@ -8,13 +8,22 @@ class RvGlobalSettingWindow;
 
 // Queries that let the tests look into a settings window's run through its channel. They
 // exist only when the environment variable VELMORA_TEST_QUERIES is "1"; every other run
-// handles no such call. Each answer goes back to the main window as a call of the same name.
+// handles no such call, and in such a run the controls do not animate. Each answer goes back to
+// the main window as a call of the same name.
 //   "test.state"       the kind, the shown title and visibility, the calls received so far, the
-//                      handle of the current device, the equaliser record, the creation text,
-//                      the process's resident memory and the sockets it holds to the main window
+//                      handle of the current device, the equaliser and global records, the
+//                      creation text, the process's resident memory and the sockets it holds
+//                      to the main window
 //   "test.setEQValue"  "number,value": the equaliser page's edit of one value, sent to the pedal
 //   "test.notifyMain"  JSON [method, argument or null]: a page's call to the main window
 //   "test.close"       closes the window as the user would
+//   "test.widgets"     the texts the window's named widgets show (settings_window_test_input.h)
+//   "test.dialogs"     the texts of the dialogs open over the window
+//   "test.click"       {"path", optional "x" or "value"}: a mouse click on a named widget
+//   "test.chooseItem"  {"text"}: a click on an entry of the open drop-down list
+//   "test.clickButton" {"text"}: a click on the shown button with that text
+//   "test.fileDialog"  {"path"} chooses that file in the open file dialog, {} cancels it
+//                      (the four answer "ok" or what they could not do)
 namespace settings_window_test_queries {
 
 bool enabled();

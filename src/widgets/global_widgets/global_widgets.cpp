@@ -4,6 +4,7 @@
 #include "widgets/common/asset_pixmap.h"
 #include "widgets/common/shared_text_size.h"
 #include "widgets/dropdown_search/dropdown_popup.h"
+#include "widgets/controls/filtered_line_edit.h"
 #include "widgets/dropdown_search/dropdown_search.h"
 #include "widgets/global_widgets/rv_switch_controller.h"
 #include "widgets/sliders/rv_slider.h"
@@ -262,6 +263,8 @@ GlobalSliderRow::GlobalSliderRow(const QString& title, double value,
     config.trackColor = QColor(0xFF444547u);
     slider_ = new RvSlider(config, this);
     slider_->setObjectName(QStringLiteral("sliderField"));
+    slider_->slider()->setObjectName(QStringLiteral("sliderTrack"));
+    slider_->valueField()->setObjectName(QStringLiteral("sliderValue"));
     slider_->setFixedSize(400, kRowHeight);
     connect(slider_, &RvSlider::changed, this, [onChanged = std::move(onChanged)](double v) {
         if (onChanged) onChanged(v);

@@ -14,6 +14,7 @@ constexpr int kInset = 14;  // the rows' distance from the frame
 
 RvBorderTextWidget::RvBorderTextWidget(const QString& title, QWidget* child, QWidget* parent)
     : QWidget(parent), title_(title), child_(child) {
+    setProperty("shownText", title_);
     QFont f = font();
     f.setPixelSize(SharedTextSize::of(14));
     setFont(f);
@@ -28,6 +29,7 @@ RvBorderTextWidget::RvBorderTextWidget(const QString& title, QWidget* child, QWi
 void RvBorderTextWidget::setTitle(const QString& title) {
     if (title == title_) return;
     title_ = title;
+    setProperty("shownText", title_);
     update();
 }
 

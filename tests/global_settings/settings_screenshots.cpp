@@ -1,0 +1,95 @@
+// Takes pictures of the Global Settings, Firmware Update and About windows in one language:
+// each window as its run builds it, at its own size; the global settings scrolled to its end;
+// the firmware window with its warning.
+//
+//   settings_screenshots OUTPUT_FOLDER en_US|zh_CN
+//
+// Run through scripts/screenshots.sh.
+
+#include "app/my_app.h"
+#include "common/conversion/conversion_rules.h"
+#include "common/l10n/rv_translator.h"
+#include "model/records/global_data_struct.h"
+#include "multi_window/rv_global_setting_window.h"
+#include "multi_window/rv_multi_sub_window_manager.h"
+#include "multi_window/window_creation_text.h"
+#include "widgets/common/navigator.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QDir>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QTest>
+
+#include <cstdio>
+
+namespace {
+
+std::unique_ptr<RvGlobalSettingWindow> open(WindowKey key, const nlohmann::ordered_json& data) {
+    auto window = RvMultiSubWindowManager::createWindowEntity(
+        {"multi_window", "1", window_creation_text::build(WindowInfo::forKey(key), data)});
+    Navigator::setNavigatorKey(window.get());
+    window->setWindowTitle(rvTr(window->title));
+    window->initState();
+    window->resize(WindowInfo::forKey(key).windowSize);
+    window->show();
+    QTest::qWaitForWindowExposed(window.get());
+    QTest::qWait(400);
+    return window;
+}
+
+bool save(QWidget* window, const QDir& out, const QString& name) {
+    QTest::qWait(400);
+    const QString path = out.filePath(name + QStringLiteral(".png"));
+    const bool ok = window->grab().save(path);
+    std::printf("%s\n", qPrintable(path));
+    return ok;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    QApplication application(argc, argv);
+    if (argc != 3) {
+        std::fprintf(stderr, "usage: settings_screenshots OUTPUT_FOLDER en_US|zh_CN\n");
+        return 2;
+    }
+    const QDir out(QString::fromLocal8Bit(argv[1]));
+    const QString locale = QString::fromLocal8Bit(argv[2]);
+    const QString tag = locale.startsWith(QLatin1String("zh")) ? "zh" : "en";
+    RvTranslator::instance().setLocale(locale);
+    setConversionTranslator([](const QString& text) { return rvTr(text); });
+    MyApp::applyTheme();
+    int failures = 0;
+
+    GlobalDataStruct record;
+    record.globalDataIO.inputMode = 1;
+    record.globalDataIO.inputLevel = 6;
+    record.globalDataIO.noCabModel = {1, 0};
+    record.globalDataUSBAudio.recMode = {0, 1};
+    record.globalDataEXPs.exp2Mode = {0, 2};
+    record.globalDataEXPs.exp2FsFun = {8, 0, 19, 0, 0, 0, 0, 0};
+    record.globalDataMIDI.channel = {0, 1, -1, 16};
+    record.globalDataMIDI.clkOut = 2;
+    {
+        auto window = open(WindowKey::globalSettings, record.toJson());
+        failures += !save(window.get(), out, "global-settings-" + tag);
+        if (auto* area = window->findChild<QScrollArea*>()) {
+            area->verticalScrollBar()->setValue(area->verticalScrollBar()->maximum());
+            failures += !save(window.get(), out, "global-settings-end-" + tag);
+        }
+    }
+    {
+        auto window = open(WindowKey::globalFW, nullptr);
+        failures += !save(window.get(), out, "firmware-update-" + tag);
+        for (QAbstractButton* button : window->findChildren<QAbstractButton*>())
+            if (button->objectName() == QLatin1String("fwUpdateButton")) button->click();
+        failures += !save(window.get(), out, "firmware-update-warning-" + tag);
+    }
+    {
+        auto window = open(WindowKey::globalAbout, nullptr);
+        failures += !save(window.get(), out, "about-" + tag);
+    }
+    return failures == 0 ? 0 : 1;
+}
