@@ -197,6 +197,23 @@ private slots:
         QTRY_VERIFY(!menu || !menu->isOpen());
     }
 
+    void animatedMenuOpensClosesAndGoesWithItsWindow() {
+        AnimationScale::setFactor(1);
+        QPointer<ContextMenu> menu = openAt(QPoint(300, 200));
+        QVERIFY(menu);
+        QTRY_VERIFY(menu->card()->isVisible());  // after the opening
+        QTest::keyClick(menu, Qt::Key_Escape);
+        QVERIFY(!menu || !menu->isOpen());
+        QTest::qWait(ContextMenu::kCloseMs + 50);  // the fade runs out on its own
+
+        // A window that goes while its menu is open (or fading) takes it along.
+        menu = openAt(QPoint(300, 200));
+        QVERIFY(menu);
+        window_.reset();
+        QVERIFY(!menu);
+        AnimationScale::setFactor(0);
+    }
+
     void noEntriesOpensNothingAndTextFieldsKeepNoMenuOfTheirOwn() {
         area_->setBuilder([](ContextMenu*) { return QList<QWidget*>(); });
         QVERIFY(!openAt(QPoint(300, 200)));

@@ -191,7 +191,8 @@ void ContextMenu::startOpening() {
 void ContextMenu::leaveGhost() {
     const int ms = AnimationScale::scaled(kCloseMs);
     QWidget* window = parentWidget();
-    if (ms <= 0 || !window || openingGhost_) return;
+    // A window that is going (hidden, or being destroyed) shows no fade.
+    if (ms <= 0 || !window || !window->isVisible() || openingGhost_) return;
     auto* ghost = new MenuGhost(window, card_->grab(), card_->geometry());
     ghost->setProgress(1, 1);
     animate(

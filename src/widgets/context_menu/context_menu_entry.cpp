@@ -30,7 +30,13 @@ ContextMenuEntry::ContextMenuEntry(ContextMenu* menu, const Config& config, QWid
     setFocusPolicy(Qt::NoFocus);
     setAttribute(Qt::WA_Hover);
     setFixedHeight(config_.height);
-    if (!config_.iconPath.isEmpty()) icon_ = tinted(assetPixmap(config_.iconPath), shownColour());
+    if (!config_.iconPath.isEmpty()) {
+        const QPixmap picture = assetPixmap(config_.iconPath);
+        icon_ = config_.tintIcon || !config_.open
+                    ? tinted(picture, shownColour())
+                    : picture.scaled(kIconSize, kIconSize, Qt::KeepAspectRatio,
+                                     Qt::SmoothTransformation);
+    }
     setCursor(config_.open ? Qt::PointingHandCursor : Qt::ArrowCursor);
 }
 

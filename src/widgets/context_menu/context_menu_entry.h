@@ -19,6 +19,7 @@ public:
         QString iconPath;  // a picture of the bundle ("assets/image/common/..."); empty: none
         QString text;      // translated
         QColor colour = QColor(0xFFCCCCCCu);  // text and picture while open
+        bool tintIcon = true;  // false: a picture with colours of its own is drawn as it is
         bool open = true;
         int height = 40;
         int textSize = 14;  // a shared text size

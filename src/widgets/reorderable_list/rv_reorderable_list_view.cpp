@@ -16,6 +16,7 @@
 namespace {
 
 const QColor kHandleColour(0xFF808080u);
+const QColor kProxyOutline(0xA0F4B755u);
 
 // The dragged row's picture; it takes no input, so the pointer stays with the list.
 class DragProxy : public QWidget {
@@ -276,6 +277,13 @@ QPixmap RvReorderableListView::rowPicture(int index, QWidget* row) const {
         const QRect handle(viewport()->width() - kHandleEndGap - kHandleSize,
                            (kItemExtent - kHandleSize) / 2, kHandleSize, kHandleSize);
         paintHandle(painter, handle);
+        if (!config_.proxyDecorator) {
+            painter.setRenderHint(QPainter::Antialiasing);
+            painter.setPen(QPen(kProxyOutline, 1));
+            painter.setBrush(Qt::NoBrush);
+            painter.drawRoundedRect(QRectF(0.5, 0.5, viewport()->width() - 1, kItemExtent - 1), 2,
+                                    2);
+        }
     }
     return config_.proxyDecorator ? config_.proxyDecorator(picture, index) : picture;
 }

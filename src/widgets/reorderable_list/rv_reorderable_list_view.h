@@ -45,7 +45,8 @@ public:
         std::function<void(QWidget* row, int index)> bindRow;
         // A key that stays with an entry when entries move (its id); absent: the index.
         std::function<QString(int index)> rowKey;
-        // The picture that follows the pointer, from the row's picture; absent: as it is.
+        // The picture that follows the pointer, from the row's picture; absent: the row as it
+        // is, outlined faintly in the accent colour so it stands apart from the rows beneath.
         std::function<QPixmap(const QPixmap& picture, int index)> proxyDecorator;
     };
 
