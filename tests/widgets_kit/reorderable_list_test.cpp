@@ -7,6 +7,7 @@
 #include <QScrollBar>
 #include <QSignalSpy>
 #include <QTest>
+#include <QWheelEvent>
 
 using namespace kit_test;
 
@@ -33,6 +34,7 @@ class ReorderableListTest : public QObject {
             ++rowsMade_;
             auto* row = new QPushButton;
             row->setFlat(true);
+            row->setFixedHeight(48);  // the list makes it 34 all the same
             connect(row, &QPushButton::clicked, this, [this] { ++rowClicks_; });
             return row;
         };
@@ -117,8 +119,11 @@ private slots:
 
     void dragsReportTheIndicesAndTheOwnerMoves() {
         makeList(10);
+        QWidget* showing103 = list_->rowWidget(3);
         drag(2, 4);
         QCOMPARE(moves_, (QList<std::pair<int, int>>{{2, 5}}));
+        // A row stays with its entry when entries move (found by the entry's key).
+        QCOMPARE(list_->rowWidget(2), showing103);
         QCOMPARE(ids_, (QList<int>{100, 101, 103, 104, 102, 105, 106, 107, 108, 109}));
         QCOMPARE(shownIds(), ids_);
 
@@ -169,7 +174,9 @@ private slots:
     void aClickOnTheRowReachesTheRowAndStartsNoDrag() {
         makeList(10);
         QWidget* row = list_->rowWidget(3);
+        QCOMPARE(row->geometry(), QRect(0, 3 * kExtent, viewport()->width() - 32, kExtent));
         QVERIFY(row->geometry().right() < list_->handleRect(3).left());
+        QCOMPARE(list_->rowAt(3 * kExtent + 5), 3);
         QTest::mouseClick(row, Qt::LeftButton, {}, QPoint(40, kExtent / 2));
         QCOMPARE(rowClicks_, 1);
         QVERIFY(!list_->isDragging());
@@ -198,6 +205,23 @@ private slots:
         QTRY_COMPARE(bar->value(), 0);
         QTest::mouseRelease(viewport(), Qt::LeftButton, {}, above);
         QCOMPARE(moves_, (QList<std::pair<int, int>>{{2, 0}}));
+    }
+
+    void wheelingDuringADragMovesTheGap() {
+        makeList(240);
+        const QPoint handle = list_->handleRect(1).center();
+        QTest::mousePress(viewport(), Qt::LeftButton, {}, handle);
+        QCOMPARE(list_->gapPosition(), 1);
+        QWheelEvent wheel(QPointF(handle), viewport()->mapToGlobal(QPointF(handle)), QPoint(),
+                          QPoint(0, -120), Qt::LeftButton, Qt::NoModifier, Qt::NoScrollPhase,
+                          false);
+        QApplication::sendEvent(viewport(), &wheel);
+        const int scrolled = list_->verticalScrollBar()->value();
+        QVERIFY(scrolled > 0);
+        QCOMPARE(list_->gapPosition(), RvReorderableListView::gapFor(kExtent + scrolled, 240));
+        QTest::mouseRelease(viewport(), Qt::LeftButton, {}, handle);
+        QCOMPARE(moves_.size(), 1);
+        QCOMPARE(moves_.first().first, 1);
     }
 
     void autoScrollStopsAtTheEndAndDropsThere() {

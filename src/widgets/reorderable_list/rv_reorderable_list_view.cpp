@@ -174,6 +174,8 @@ void RvReorderableListView::layOutRows(bool rebind) {
                 QWidget* row = config_.createRow();
                 if (!row) continue;
                 row->setParent(viewport());
+                // Every row is one extent high, whatever the row asks for itself.
+                row->setFixedHeight(kItemExtent);
                 pool_.push_back(Slot{row, QString(), -1});
                 used.push_back(false);
                 slotFor[w] = int(pool_.size() - 1);
@@ -201,14 +203,12 @@ QWidget* RvReorderableListView::rowWidget(int index) const {
 }
 
 int RvReorderableListView::rowAt(int viewportY) const {
-    const int y = viewportY + verticalScrollBar()->value();
-    if (y < 0) return -1;
     for (const Slot& slot : pool_) {
-        if (slot.index >= 0 && slot.widget->geometry().contains(QPoint(0, viewportY)))
+        const QRect row = slot.widget->geometry();
+        if (slot.index >= 0 && viewportY >= row.top() && viewportY <= row.bottom())
             return slot.index;
     }
-    const int index = y / kItemExtent;
-    return !drag_ && index < config_.itemCount ? index : -1;
+    return -1;
 }
 
 QRect RvReorderableListView::handleRect(int index) const {
@@ -238,7 +238,11 @@ void RvReorderableListView::resizeEvent(QResizeEvent* event) {
 }
 
 void RvReorderableListView::scrollContentsBy(int, int) {
-    layOutRows();
+    // While a row is dragged the gap follows the rows that pass under it.
+    if (drag_)
+        followPointer();
+    else
+        layOutRows();
 }
 
 bool RvReorderableListView::viewportEvent(QEvent* event) {
@@ -350,12 +354,8 @@ void RvReorderableListView::autoScrollTick() {
     QScrollBar* bar = verticalScrollBar();
     const int before = bar->value();
     const int step = autoScrollStep(std::abs(over));
-    bar->setValue(before + (over < 0 ? -step : step));
-    if (bar->value() == before) {
-        autoScroll_->stop();
-        return;
-    }
-    followPointer();
+    bar->setValue(before + (over < 0 ? -step : step));  // the gap follows in scrollContentsBy
+    if (bar->value() == before) autoScroll_->stop();
 }
 
 void RvReorderableListView::startGapAnimation() {
