@@ -232,6 +232,40 @@ private slots:
         QCOMPARE(OverlayStack::of(window_.get())->routes().size(), 1);
     }
 
+    void anAreaInsideAnotherOpensOneMenu() {
+        // A module with its own menu inside the chain area's menu.
+        auto* inner = new ContextMenuArea(
+            new QPushButton(QStringLiteral("module")),
+            [this](ContextMenu* menu) { return entries(menu).mid(0, 3); }, 120);
+        area_->setGeometry(0, 0, 1, 1);
+        auto* holder = new QWidget;
+        auto* outer = new ContextMenuArea(
+            holder, [this](ContextMenu* menu) { return entries(menu); }, 140, page_);
+        inner->setParent(holder);
+        inner->setGeometry(50, 50, 200, 100);
+        outer->setGeometry(100, 100, 600, 300);
+        outer->show();
+        inner->show();
+        QTest::mousePress(inner->child(), Qt::RightButton, {}, QPoint(20, 20));
+        QTest::mouseRelease(inner->child(), Qt::RightButton, {}, QPoint(20, 20));
+        QVERIFY(inner->openMenu());
+        QVERIFY(!outer->openMenu());
+        QCOMPARE(OverlayStack::of(window_.get())->routes().size(), 1);
+        QCOMPARE(inner->openMenu()->entries().size(), 3);
+
+        // The outer area's own part opens the outer menu; when the window narrows while it is
+        // open, the menu is placed anew inside the new size.
+        QTest::keyClick(inner->openMenu(), Qt::Key_Escape);
+        QTest::mousePress(holder, Qt::RightButton, {}, QPoint(550, 50));
+        QTest::mouseRelease(holder, Qt::RightButton, {}, QPoint(550, 50));
+        ContextMenu* menu = outer->openMenu();
+        QVERIFY(menu && !inner->openMenu());
+        QCOMPARE(menu->card()->geometry().topLeft(), QPoint(650, 150));
+        window_->resize(700, 740);
+        QCOMPARE(menu->card()->geometry().topLeft(), QPoint(560, 150));
+        window_->resize(1400, 740);
+    }
+
     void tallMenuIsCutAndScrolls() {
         area_->setBuilder([](ContextMenu* menu) {
             QList<QWidget*> list;

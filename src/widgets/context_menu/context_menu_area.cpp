@@ -1,5 +1,7 @@
 #include "widgets/context_menu/context_menu_area.h"
 
+#include "widgets/common/overlay_stack.h"
+
 #include <QChildEvent>
 #include <QMouseEvent>
 #include <QVBoxLayout>
@@ -16,6 +18,13 @@ ContextMenuArea::ContextMenuArea(QWidget* child, ContextMenu::Builder builder, i
 
 ContextMenu* ContextMenuArea::openMenu() const {
     return menu_ && menu_->isOpen() ? menu_.data() : nullptr;
+}
+
+ContextMenuArea* ContextMenuArea::nearestArea(QObject* object) {
+    for (; object; object = object->parent()) {
+        if (auto* area = qobject_cast<ContextMenuArea*>(object)) return area;
+    }
+    return nullptr;
 }
 
 // The area and everything inside it, including views added later: a right release may land on
@@ -44,8 +53,11 @@ bool ContextMenuArea::eventFilter(QObject* watched, QEvent* event) {
         case QEvent::MouseButtonRelease: {
             auto* mouse = static_cast<QMouseEvent*>(event);
             if (mouse->button() != Qt::RightButton || !isEnabled()) break;
-            // One release passes each parent in turn; the first one opens the menu.
-            if (openMenu()) break;
+            // A view inside an inner area belongs to that area's menu.
+            if (nearestArea(watched) != this) break;
+            // One release passes each parent in turn, and an area may lie inside another: the
+            // first area to see it opens its menu, the others find a menu open and stay still.
+            if (openMenu() || qobject_cast<ContextMenu*>(OverlayStack::of(this)->top())) break;
             auto* widget = static_cast<QWidget*>(watched);
             const QPoint inArea = widget->mapTo(this, mouse->position().toPoint());
             if (!rect().contains(inArea)) break;  // released elsewhere after a press here

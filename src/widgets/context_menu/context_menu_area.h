@@ -8,7 +8,8 @@
 // Wraps a view so that a right-button release on it opens a context menu at the pointer. Every
 // other press, click and key reaches the view unchanged (and so does the right button itself);
 // the view's own right-click menus (a text field's) are held back. A builder that gives no
-// entries opens nothing, so an owner turns the menu off by building none.
+// entries opens nothing, so an owner turns the menu off by building none. An area inside
+// another opens its own menu for what lies inside it, and the outer area none.
 class ContextMenuArea : public QWidget {
     Q_OBJECT
 public:
@@ -29,6 +30,7 @@ protected:
 
 private:
     void watch(QObject* object);
+    static ContextMenuArea* nearestArea(QObject* object);
 
     QWidget* child_;
     ContextMenu::Builder builder_;
