@@ -13,8 +13,8 @@
 #include "widgets/knob_controls/rv_knob_control.h"
 
 #include <QApplication>
-#include <QLabel>
 #include <QDeadlineTimer>
+#include <QLabel>
 #include <QSettings>
 #include <QTest>
 
@@ -104,14 +104,16 @@ bool EditorFixture::select(int position) {
     EffectController* c = chain();
     if (!c || position < 0) return false;
     c->setCurrentIndex(position);
-    const int module = getModuleIdWithIndex(RvModelPresetControl::sharedInstance().currentPreset.get(), position);
+    const int module =
+        getModuleIdWithIndex(RvModelPresetControl::sharedInstance().currentPreset.get(), position);
     if (position >= c->effectList().size()) return false;
     const QString name = c->effectList()[position].name;
     // The chain tells its views a turn later: wait for the editor to show the module.
     return waitUntil([this, c, position, module, name] {
         RvAlgorithmController* a = algorithm();
-        return c->currentIndex() == position && a && a->moduleId == module && !a->isNotifyPending() &&
-               !editor()->isUpdatePending() && editor()->titleLabel()->text() == name;
+        return c->currentIndex() == position && a && a->moduleId == module &&
+               !a->isNotifyPending() && !editor()->isUpdatePending() &&
+               editor()->titleLabel()->text() == name;
     });
 }
 

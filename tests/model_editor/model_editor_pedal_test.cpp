@@ -115,7 +115,8 @@ private slots:
         auto* track = static_cast<RealSliderBase*>(row->slider());
         const RvKnobModel& k0 = *control->knob();
         press(track, k0.min + 0.2 * (k0.max - k0.min));
-        moveTo(track, QPointF(track->xFor(k0.min + 0.63 * (k0.max - k0.min)) + 0.37, track->height() / 2.0));
+        moveTo(track, QPointF(track->xFor(k0.min + 0.63 * (k0.max - k0.min)) + 0.37,
+                              track->height() / 2.0));
         release(track);
         const double dragged = row->value();
         QVERIFY(dragged != k0.savedValue);
@@ -292,13 +293,15 @@ private slots:
         QCOMPARE(importIr->size(), QSize(160, 32));
         // First in the panel, above the knobs.
         for (RvKnobControl* c : editor()->knobPanel()->knobControls())
-            QVERIFY(importIr->mapTo(editor(), QPoint(0, 0)).y() < c->mapTo(editor(), QPoint(0, 0)).y());
+            QVERIFY(importIr->mapTo(editor(), QPoint(0, 0)).y() <
+                    c->mapTo(editor(), QPoint(0, 0)).y());
         QTest::mouseClick(importIr, Qt::LeftButton);
         QCOMPARE(opened, 1);
         QCOMPARE(list()->rows().size(), 20);
 
         // A user IR renamed on the pedal shows its new name in the list.
-        QVERIFY(RvModelPresetControl::sharedInstance().renameUserIr(2, QStringLiteral("Room Mic 2")));
+        QVERIFY(
+            RvModelPresetControl::sharedInstance().renameUserIr(2, QStringLiteral("Room Mic 2")));
         QTRY_COMPARE(list()->rows()[2].name, QStringLiteral("Room Mic 2"));
         // Other modules have no import button.
         QVERIFY(f_->select(EditorFixture::positionOfModule(kAmp)));
@@ -318,19 +321,23 @@ private slots:
         chain->setDrag(true);
         QTRY_VERIFY(area->isVisible());
         QCOMPARE(area->geometry(), editor()->rect());
-        const std::unique_ptr<QMimeData> mime = beginEffectDragMime(chain->dragOfModule(chain->effectList()[position]));
+        const std::unique_ptr<QMimeData> mime =
+            beginEffectDragMime(chain->dragOfModule(chain->effectList()[position]));
 
         // Another kind of drag is refused.
         QMimeData text;
         text.setText(QStringLiteral("DLY"));
-        QDragEnterEvent foreign(area->rect().center(), Qt::MoveAction, &text, Qt::LeftButton, Qt::NoModifier);
+        QDragEnterEvent foreign(area->rect().center(), Qt::MoveAction, &text, Qt::LeftButton,
+                                Qt::NoModifier);
         QApplication::sendEvent(area, &foreign);
         QVERIFY(!foreign.isAccepted());
 
-        QDragEnterEvent enter(area->rect().center(), Qt::MoveAction, mime.get(), Qt::LeftButton, Qt::NoModifier);
+        QDragEnterEvent enter(area->rect().center(), Qt::MoveAction, mime.get(), Qt::LeftButton,
+                              Qt::NoModifier);
         QApplication::sendEvent(area, &enter);
         QVERIFY(enter.isAccepted());
-        QDropEvent drop(area->rect().center(), Qt::MoveAction, mime.get(), Qt::LeftButton, Qt::NoModifier);
+        QDropEvent drop(area->rect().center(), Qt::MoveAction, mime.get(), Qt::LeftButton,
+                        Qt::NoModifier);
         QApplication::sendEvent(area, &drop);
         chain->setDrag(false);
         QTRY_COMPARE(f_->pedalSequence().size(), before.size() - 1);
@@ -341,7 +348,8 @@ private slots:
         // The same drag dropped again, its module gone: nothing more is removed.
         chain->setDrag(true);
         QTRY_VERIFY(area->isVisible());
-        QDropEvent again(area->rect().center(), Qt::MoveAction, mime.get(), Qt::LeftButton, Qt::NoModifier);
+        QDropEvent again(area->rect().center(), Qt::MoveAction, mime.get(), Qt::LeftButton,
+                         Qt::NoModifier);
         QApplication::sendEvent(area, &again);
         chain->setDrag(false);
         QTest::qWait(200);

@@ -26,7 +26,8 @@ std::pair<int, int> richestModel() {
     std::pair<int, int> best{-1, -1};
     qsizetype most = -1;
     for (const auto& category : RvModelManagerCenter::sharedInstance().categories())
-        for (const auto& model : RvModelManagerCenter::sharedInstance().getModels(category->index, QStringLiteral("All")))
+        for (const auto& model : RvModelManagerCenter::sharedInstance().getModels(
+                 category->index, QStringLiteral("All")))
             if (model->knobs.size() > most) {
                 most = model->knobs.size();
                 best = {category->index, model->fxid};
@@ -45,7 +46,8 @@ int main(int argc, char** argv) {
     AnimationScale::setFactor(0);
     const QDir out(QString::fromLocal8Bit(argv[1]));
     const QString locale = QString::fromLocal8Bit(argv[2]);
-    const QString tag = locale.startsWith(QLatin1String("zh")) ? QStringLiteral("zh") : QStringLiteral("en");
+    const QString tag =
+        locale.startsWith(QLatin1String("zh")) ? QStringLiteral("zh") : QStringLiteral("en");
     EditorFixture f(locale);
     if (!f.ready()) {
         std::fprintf(stderr, "the main layout did not come up\n");
@@ -62,13 +64,15 @@ int main(int argc, char** argv) {
 
     const auto [module, fxid] = richestModel();
     EffectController* chain = EditorFixture::chain();
-    if (EditorFixture::positionOfModule(module) < 0) chain->addEffect(EffectController::newEffect(module));
+    if (EditorFixture::positionOfModule(module) < 0)
+        chain->addEffect(EffectController::newEffect(module));
     EditorFixture::waitUntil([&] { return EditorFixture::positionOfModule(module) >= 0; });
     f.select(EditorFixture::positionOfModule(module));
     RvAlgorithmModelList* list = f.editor()->modelList();
     for (int i = 0; i < list->rows().size(); ++i)
         if (list->rows()[i].fxid == fxid)
-            QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(list->item(i)).center());
+            QTest::mouseClick(list->viewport(), Qt::LeftButton, {},
+                              list->visualItemRect(list->item(i)).center());
     EditorFixture::waitUntil([&] { return EditorFixture::algorithm()->modelFxid == fxid; });
     shoot(QStringLiteral("most-knobs"));
 

@@ -25,7 +25,8 @@ RvAlgorithmKnobPanel::RvAlgorithmKnobPanel(QWidget* parent) : QScrollArea(parent
     setFrameShape(QFrame::NoFrame);
     setWidgetResizable(true);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    setStyleSheet(QStringLiteral("#algorithmKnobPanel, #algorithmKnobBody { background: transparent; }"));
+    setStyleSheet(
+        QStringLiteral("#algorithmKnobPanel, #algorithmKnobBody { background: transparent; }"));
     viewport()->setAutoFillBackground(false);
 
     body_ = new QWidget(this);
@@ -54,7 +55,8 @@ RvAlgorithmKnobPanel::RvAlgorithmKnobPanel(QWidget* parent) : QScrollArea(parent
     description_ = new QLabel(body_);
     description_->setObjectName(QStringLiteral("algorithmDescription"));
     description_->setWordWrap(true);
-    description_->setStyleSheet(QStringLiteral("color: #CCCCCC; font-size: %1px;").arg(SharedTextSize::of(14)));
+    description_->setStyleSheet(
+        QStringLiteral("color: #CCCCCC; font-size: %1px;").arg(SharedTextSize::of(14)));
     column_->addWidget(description_);
     column_->addStretch(1);
 

@@ -23,9 +23,9 @@ public:
         int moduleId = 0;
         int fxid = -1;
         int listIndex = 0;
-        int slotId = -1;                // the slot the knobs show and change
-        RvAlgorithmModelPtr model;      // none when the catalogue lacks (moduleId, fxid)
-        bool chinese = false;           // the description in Chinese
+        int slotId = -1;            // the slot the knobs show and change
+        RvAlgorithmModelPtr model;  // none when the catalogue lacks (moduleId, fxid)
+        bool chinese = false;       // the description in Chinese
     };
 
     explicit RvAlgorithmKnobPanel(QWidget* parent = nullptr);

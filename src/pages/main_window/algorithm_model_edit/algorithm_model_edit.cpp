@@ -81,7 +81,8 @@ RvAlgorithmModelEdit::RvAlgorithmModelEdit(QWidget* parent) : QWidget(parent) {
     classifyBox->setObjectName(QStringLiteral("classifyBox"));
     classifyBox->setFixedSize(kColumnWidth, 34);
     classifyBox->setAttribute(Qt::WA_StyledBackground);
-    classifyBox->setStyleSheet(QStringLiteral("#classifyBox { background: #1A1B1D; border-radius: 4px; }"));
+    classifyBox->setStyleSheet(
+        QStringLiteral("#classifyBox { background: #1A1B1D; border-radius: 4px; }"));
     DropdownSearch::Config config;
     config.buttonPicture = DropdownSearchIcon();
     config.popupMenuWidth = kColumnWidth;
@@ -125,7 +126,8 @@ RvAlgorithmController* RvAlgorithmModelEdit::controller() {
     if (!algorithm_) {
         algorithm_ = DependencyRegistry::instance().find<RvAlgorithmController>();
         if (algorithm_)
-            connect(algorithm_, &RvAlgorithmController::changed, this, [this] { scheduleUpdate(false); });
+            connect(algorithm_, &RvAlgorithmController::changed, this,
+                    [this] { scheduleUpdate(false); });
     }
     if (!chain_ || chain_ != effect_chain_link::controllerObject()) {
         if (effect_chain_link::observe(this, [this] { scheduleUpdate(true); }))
@@ -177,6 +179,7 @@ void RvAlgorithmModelEdit::refresh() {
     if (!ctl) {
         models_->present({}, -1, accent);
         knobs_->present({});
+        emit refreshed();
         return;
     }
     QList<RvAlgorithmModelList::Row> rows;
@@ -192,6 +195,7 @@ void RvAlgorithmModelEdit::refresh() {
     shown.model = catalogue.getAlgorithm(ctl->moduleId, ctl->modelFxid);
     shown.chinese = chineseShown();
     knobs_->present(shown);
+    emit refreshed();
 }
 
 void RvAlgorithmModelEdit::onRowTapped(int row) {

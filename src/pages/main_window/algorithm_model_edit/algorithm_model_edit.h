@@ -39,6 +39,10 @@ public:
     // tests can see the call.
     static std::function<void()>& irManagerOpener();
 
+signals:
+    // After each update of what the editor shows (tests and measurements wait for it).
+    void refreshed();
+
 protected:
     void resizeEvent(QResizeEvent* event) override;
     void changeEvent(QEvent* event) override;

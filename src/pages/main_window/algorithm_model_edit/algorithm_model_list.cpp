@@ -39,9 +39,10 @@ public:
         font.setPixelSize(SharedTextSize::of(14));
         painter->setFont(font);
         const QRect text = row.adjusted(10, 0, -6, 0);
-        const QString name =
-            QFontMetrics(font).elidedText(index.data(Qt::DisplayRole).toString(), Qt::ElideRight, text.width());
-        painter->setPen(highlighted ? index.data(kAccentRole).value<QColor>() : QColor(0xFFCCCCCCu));
+        const QString name = QFontMetrics(font).elidedText(index.data(Qt::DisplayRole).toString(),
+                                                           Qt::ElideRight, text.width());
+        painter->setPen(highlighted ? index.data(kAccentRole).value<QColor>()
+                                    : QColor(0xFFCCCCCCu));
         painter->drawText(text, Qt::AlignVCenter | Qt::AlignLeft, name);
         painter->restore();
     }
@@ -60,19 +61,24 @@ RvAlgorithmModelList::RvAlgorithmModelList(QWidget* parent) : QListWidget(parent
     setUniformItemSizes(true);
     setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
     setFrameShape(QFrame::NoFrame);
-    setStyleSheet(QStringLiteral(
-        "#algorithmModelList { background: transparent; }"
-        "#algorithmModelList QScrollBar:vertical { background: #111214; width: 6px; margin: 0; border-radius: 3px; }"
-        "#algorithmModelList QScrollBar::handle:vertical { background: #4A4B4F; min-height: 24px; border-radius: 3px; }"
-        "#algorithmModelList QScrollBar::add-line:vertical, #algorithmModelList QScrollBar::sub-line:vertical { height: 0; }"
-        "#algorithmModelList QScrollBar::add-page:vertical, #algorithmModelList QScrollBar::sub-page:vertical { background: none; }"));
+    setStyleSheet(
+        QStringLiteral("#algorithmModelList { background: transparent; }"
+                       "#algorithmModelList QScrollBar:vertical { background: #111214; width: 6px; "
+                       "margin: 0; border-radius: 3px; }"
+                       "#algorithmModelList QScrollBar::handle:vertical { background: #4A4B4F; "
+                       "min-height: 24px; border-radius: 3px; }"
+                       "#algorithmModelList QScrollBar::add-line:vertical, #algorithmModelList "
+                       "QScrollBar::sub-line:vertical { height: 0; }"
+                       "#algorithmModelList QScrollBar::add-page:vertical, #algorithmModelList "
+                       "QScrollBar::sub-page:vertical { background: none; }"));
     viewport()->setAutoFillBackground(false);
     connect(this, &QListWidget::clicked, this, [this](const QModelIndex& index) {
         if (index.isValid()) emit rowTapped(index.row());
     });
 }
 
-void RvAlgorithmModelList::present(const QList<Row>& rows, int highlightedFxid, const QColor& accent) {
+void RvAlgorithmModelList::present(const QList<Row>& rows, int highlightedFxid,
+                                   const QColor& accent) {
     if (rows != rows_) {
         rows_ = rows;
         // Same count: the names change in place and the list keeps its scroll position.
@@ -85,7 +91,8 @@ void RvAlgorithmModelList::present(const QList<Row>& rows, int highlightedFxid, 
     for (qsizetype i = 0; i < rows_.size(); ++i) {
         QListWidgetItem* row = item(int(i));
         const bool highlighted = rows_[i].fxid == highlightedFxid;
-        if (row->data(kHighlightRole).toBool() != highlighted) row->setData(kHighlightRole, highlighted);
+        if (row->data(kHighlightRole).toBool() != highlighted)
+            row->setData(kHighlightRole, highlighted);
         if (row->data(kAccentRole).value<QColor>() != accent) row->setData(kAccentRole, accent);
     }
 }

@@ -19,7 +19,8 @@ constexpr int kBottomGap = 16;
 constexpr int kIconTextGap = 6;
 
 QPixmap redIcon() {
-    const QPixmap asset = assetPixmap(QStringLiteral("assets/image/common/dropdown_icon_delete.png"));
+    const QPixmap asset =
+        assetPixmap(QStringLiteral("assets/image/common/dropdown_icon_delete.png"));
     QPixmap icon(kIconSize, kIconSize);
     icon.fill(Qt::transparent);
     QPainter p(&icon);
@@ -62,7 +63,8 @@ QRect RvDeleteDropArea::textRect() const {
 
 QRect RvDeleteDropArea::iconRect() const {
     const QRect text = textRect();
-    return QRect((width() - kIconSize) / 2, text.top() - kIconTextGap - kIconSize, kIconSize, kIconSize);
+    return QRect((width() - kIconSize) / 2, text.top() - kIconTextGap - kIconSize, kIconSize,
+                 kIconSize);
 }
 
 void RvDeleteDropArea::paintEvent(QPaintEvent*) {

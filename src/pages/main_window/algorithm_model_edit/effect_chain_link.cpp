@@ -25,7 +25,8 @@ bool observe(QObject* context, std::function<void()> onChanged) {
     EffectController* c = chain();
     if (!c) return false;
     QObject::connect(c, &EffectController::changed, context, onChanged);
-    QObject::connect(c, &EffectController::dragChanged, context, [onChanged](bool) { onChanged(); });
+    QObject::connect(c, &EffectController::dragChanged, context,
+                     [onChanged](bool) { onChanged(); });
     observed() = c;
     return true;
 }
