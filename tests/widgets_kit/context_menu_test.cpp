@@ -30,9 +30,9 @@ class ContextMenuTest : public QObject {
     // Six entries as the preset rows have them; "Paste" is closed.
     QList<QWidget*> entries(ContextMenu* menu) {
         QList<QWidget*> list;
-        for (const QString& text : {QStringLiteral("Import"), QStringLiteral("Export"),
-                                    QStringLiteral("Rename"), QStringLiteral("Copy"),
-                                    QStringLiteral("Paste"), QStringLiteral("Delete")}) {
+        for (const QString& text :
+             {QStringLiteral("Import"), QStringLiteral("Export"), QStringLiteral("Rename"),
+              QStringLiteral("Copy"), QStringLiteral("Paste"), QStringLiteral("Delete")}) {
             ContextMenuEntry::Config c;
             c.text = text;
             c.iconPath = QStringLiteral("assets/image/common/dropdown_icon_delete.png");
@@ -59,9 +59,7 @@ class ContextMenuTest : public QObject {
     static ContextMenuEntry* entry(ContextMenu* menu, int i) {
         return static_cast<ContextMenuEntry*>(menu->entries().at(i));
     }
-    static QPoint windowCentreOf(QWidget* w) {
-        return w->mapTo(w->window(), w->rect().center());
-    }
+    static QPoint windowCentreOf(QWidget* w) { return w->mapTo(w->window(), w->rect().center()); }
 
 private slots:
     void initTestCase() { AnimationScale::setFactor(0); }
@@ -83,14 +81,14 @@ private slots:
         QTest::addColumn<QPoint>("pointer");
         QTest::addColumn<int>("height");
         QTest::addColumn<QRect>("placed");
-        QTest::newRow("50 from the right edge") << QPoint(1350, 300) << 160
-                                                << QRect(1260, 300, 140, 160);
+        QTest::newRow("50 from the right edge")
+            << QPoint(1350, 300) << 160 << QRect(1260, 300, 140, 160);
         QTest::newRow("near the bottom") << QPoint(100, 700) << 160 << QRect(100, 580, 140, 160);
-        QTest::newRow("taller than the window") << QPoint(500, 300) << 900
-                                                << QRect(500, 0, 140, 740);
+        QTest::newRow("taller than the window")
+            << QPoint(500, 300) << 900 << QRect(500, 0, 140, 740);
         QTest::newRow("room enough") << QPoint(10, 10) << 160 << QRect(10, 10, 140, 160);
-        QTest::newRow("bottom right corner") << QPoint(1399, 739) << 160
-                                             << QRect(1260, 580, 140, 160);
+        QTest::newRow("bottom right corner")
+            << QPoint(1399, 739) << 160 << QRect(1260, 580, 140, 160);
     }
     void placement() {
         QFETCH(QPoint, pointer);

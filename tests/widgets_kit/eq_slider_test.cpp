@@ -91,14 +91,14 @@ private slots:
         QTest::addColumn<QString>("typed");
         QTest::addColumn<double>("reported");
         QTest::addColumn<QString>("shown");
-        QTest::newRow("above the range stores max")
-            << -20.0 << 20.0 << 1.0 << "ValToStr_140" << "25" << 20.0 << "20dB";
-        QTest::newRow("below the range stores min")
-            << 20.0 << 20000.0 << 1.0 << "ValToStr_021" << "5" << 20.0 << "20";
-        QTest::newRow("rounded to the decimals")
-            << 0.0 << 10.0 << 0.1 << "ValToStr_021" << "3.14" << 3.1 << "3.1";
-        QTest::newRow("whole steps") << 0.0 << 100.0 << 1.0 << "ValToStr_021" << "42.6" << 43.0
-                                     << "43";
+        QTest::newRow("above the range stores max") << -20.0 << 20.0 << 1.0 << "ValToStr_140"
+                                                    << "25" << 20.0 << "20dB";
+        QTest::newRow("below the range stores min") << 20.0 << 20000.0 << 1.0 << "ValToStr_021"
+                                                    << "5" << 20.0 << "20";
+        QTest::newRow("rounded to the decimals") << 0.0 << 10.0 << 0.1 << "ValToStr_021"
+                                                 << "3.14" << 3.1 << "3.1";
+        QTest::newRow("whole steps") << 0.0 << 100.0 << 1.0 << "ValToStr_021"
+                                     << "42.6" << 43.0 << "43";
     }
     void typedEntries() {
         QFETCH(double, min);

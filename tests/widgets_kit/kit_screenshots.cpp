@@ -48,16 +48,17 @@ public:
     }
     void bind(int index, const QString& name) {
         const char* letters = "ABCD";
-        number_->setText(QStringLiteral("%1-%2").arg(index / 4 + 1, 2, 10, QLatin1Char('0'))
+        number_->setText(QStringLiteral("%1-%2")
+                             .arg(index / 4 + 1, 2, 10, QLatin1Char('0'))
                              .arg(QLatin1Char(letters[index % 4])));
         name_->setText(name);
         style_->setText(kStyles[index % kStyles.size()]);
         const bool selected = index == 3;
         const QString colour = selected ? QStringLiteral("#F4B755") : QStringLiteral("#CCCCCC");
-        setStyleSheet(QStringLiteral("#sampleRow { background: %1; border-radius: 2px; }"
-                                     "QLabel { color: %2; font-size: 14px; }")
-                          .arg(selected ? QStringLiteral("#2B2C2E") : QStringLiteral("#161617"),
-                               colour));
+        setStyleSheet(
+            QStringLiteral("#sampleRow { background: %1; border-radius: 2px; }"
+                           "QLabel { color: %2; font-size: 14px; }")
+                .arg(selected ? QStringLiteral("#2B2C2E") : QStringLiteral("#161617"), colour));
     }
 
 private:
@@ -67,9 +68,9 @@ private:
 };
 
 QList<QWidget*> rowMenu(ContextMenu* menu) {
-    const QList<std::pair<QString, QString>> entries = {
-        {"Import", "import"}, {"Export", "export"}, {"Rename", "rename"},
-        {"Copy", "copy"},     {"Paste", "paste"},   {"Delete", "delete"}};
+    const QList<std::pair<QString, QString>> entries = {{"Import", "import"}, {"Export", "export"},
+                                                        {"Rename", "rename"}, {"Copy", "copy"},
+                                                        {"Paste", "paste"},   {"Delete", "delete"}};
     QList<QWidget*> list;
     for (const auto& [text, icon] : entries) {
         ContextMenuEntry::Config c;
@@ -155,7 +156,7 @@ int main(int argc, char** argv) {
     QStringList names;
     for (int i = 0; i < 240; ++i)
         names << (locale == QLatin1String("zh_CN") ? QStringLiteral("清音 %1").arg(i + 1)
-                                                    : QStringLiteral("Clean Tone %1").arg(i + 1));
+                                                   : QStringLiteral("Clean Tone %1").arg(i + 1));
     RvReorderableListView::Config config;
     config.itemCount = 240;
     config.createRow = [list] {
@@ -190,7 +191,8 @@ int main(int argc, char** argv) {
         stage.min = i == 2 ? -20 : 20;
         stage.max = i == 2 ? 20 : 20000;
         stage.value = i == 2 ? -6 : 1000;
-        stage.conversionCode = i == 2 ? QStringLiteral("ValToStr_140") : QStringLiteral("ValToStr_021");
+        stage.conversionCode =
+            i == 2 ? QStringLiteral("ValToStr_140") : QStringLiteral("ValToStr_021");
         stage.operation = i != 1;
         (new EQSliderWidget(stage, eq))->move(i * 90, 60);
     }
@@ -233,8 +235,7 @@ int main(int argc, char** argv) {
     // A drag under way: row 2 held three rows further down.
     const QPoint handle = list->handleRect(2).center();
     QTest::mousePress(viewport, Qt::LeftButton, {}, handle);
-    for (int i = 1; i <= 6; ++i)
-        QTest::mouseMove(viewport, handle + QPoint(0, i * 19));
+    for (int i = 1; i <= 6; ++i) QTest::mouseMove(viewport, handle + QPoint(0, i * 19));
     save(&window, folder, QStringLiteral("list_drag"), locale);
     QTest::mouseRelease(viewport, Qt::LeftButton, {}, handle);  // back home: nothing moves
 

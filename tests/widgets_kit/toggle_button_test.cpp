@@ -35,8 +35,8 @@ class ToggleButtonTest : public QObject {
         const QImage picture = button->grab().toImage();
         const QRect bar = button->underlineRect();
         const qreal ratio = picture.devicePixelRatio();
-        return picture.pixelColor(QPoint(int(bar.center().x() * ratio),
-                                         int(bar.center().y() * ratio)));
+        return picture.pixelColor(
+            QPoint(int(bar.center().x() * ratio), int(bar.center().y() * ratio)));
     }
 
 private slots:
@@ -61,9 +61,9 @@ private slots:
         // The shown title is larger, and its bar is as wide as the title plus 15.
         QVERIFY(tabs.irs->titleFont().pixelSize() > tabs.presets->titleFont().pixelSize());
         QVERIFY(tabs.irs->titleFont().bold() && tabs.presets->titleFont().bold());
-        QCOMPARE(tabs.irs->underlineRect().width(),
-                 QFontMetrics(tabs.irs->titleFont()).horizontalAdvance(QStringLiteral("IR(20)")) +
-                     15);
+        QCOMPARE(
+            tabs.irs->underlineRect().width(),
+            QFontMetrics(tabs.irs->titleFont()).horizontalAdvance(QStringLiteral("IR(20)")) + 15);
 
         // The tab already shown: the value stays, the tab body is still told.
         QTest::mouseClick(tabs.irs, Qt::LeftButton);

@@ -78,8 +78,7 @@ private:
 };
 
 // Runs `step` (0 to 1) over `ms`, then `done`; both stop with `owner`.
-void animate(QObject* owner, int ms, std::function<void(double)> step,
-             std::function<void()> done) {
+void animate(QObject* owner, int ms, std::function<void(double)> step, std::function<void()> done) {
     auto* animation = new QVariantAnimation(owner);
     animation->setStartValue(0.0);
     animation->setEndValue(1.0);
@@ -108,9 +107,8 @@ ContextMenu::ContextMenu(QWidget* window, QPoint position, const Builder& builde
     if (context_) {
         // The view went away with its page: the menu goes on the next turn (at once could be
         // inside the window's own destruction, which takes the menu with it anyway).
-        connect(context_, &QObject::destroyed, this, [this] {
-            QTimer::singleShot(0, this, [this] { closeRoute(); });
-        });
+        connect(context_, &QObject::destroyed, this,
+                [this] { QTimer::singleShot(0, this, [this] { closeRoute(); }); });
     }
     connect(this, &OverlayRoute::routeClosed, this, &ContextMenu::leaveGhost);
     place();
@@ -130,11 +128,11 @@ QWidget* ContextMenu::makeCard(const QList<QWidget*>& entries, int width, int he
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     scroll->setWidgetResizable(true);
-    scroll->setStyleSheet(QStringLiteral(
-        "QScrollArea, QScrollArea > QWidget > QWidget { background: transparent; }"
-        "QScrollBar:vertical { width: 4px; background: transparent; }"
-        "QScrollBar::handle:vertical { background: #404040; border-radius: 2px; }"
-        "QScrollBar::add-line, QScrollBar::sub-line { height: 0; }"));
+    scroll->setStyleSheet(
+        QStringLiteral("QScrollArea, QScrollArea > QWidget > QWidget { background: transparent; }"
+                       "QScrollBar:vertical { width: 4px; background: transparent; }"
+                       "QScrollBar::handle:vertical { background: #404040; border-radius: 2px; }"
+                       "QScrollBar::add-line, QScrollBar::sub-line { height: 0; }"));
     auto* column = new QWidget;
     column->setAttribute(Qt::WA_TranslucentBackground);
     auto* layout = new QVBoxLayout(column);
@@ -209,9 +207,8 @@ void ContextMenu::openSubmenu(QWidget* entry, const Builder& builder, int width)
     const int height = cardHeight(entries, width);
     QWidget* card = makeCard(entries, width, height);
     const QRect entryRect(entry->mapTo(this, QPoint(0, 0)), entry->size());
-    card->setGeometry(
-        submenuGeometry(card_->geometry(), entryRect, QSize(width, height), kVerticalPadding,
-                        size()));
+    card->setGeometry(submenuGeometry(card_->geometry(), entryRect, QSize(width, height),
+                                      kVerticalPadding, size()));
     card->show();
     card->raise();
     submenu_ = card;

@@ -15,8 +15,8 @@ constexpr int kIconGap = 8;
 // The picture in one colour, its shape kept.
 QPixmap tinted(const QPixmap& picture, const QColor& colour) {
     if (picture.isNull()) return picture;
-    QPixmap out = picture.scaled(kIconSize, kIconSize, Qt::KeepAspectRatio,
-                                 Qt::SmoothTransformation);
+    QPixmap out =
+        picture.scaled(kIconSize, kIconSize, Qt::KeepAspectRatio, Qt::SmoothTransformation);
     QPainter p(&out);
     p.setCompositionMode(QPainter::CompositionMode_SourceIn);
     p.fillRect(out.rect(), colour);

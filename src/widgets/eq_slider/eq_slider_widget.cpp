@@ -187,14 +187,13 @@ void EQSliderWidget::layOut() {
     QRectF fieldRect;
     if (column) {
         areaRect = QRectF(QPointF((total.width() - area.width()) / 2, top), area);
-        fieldRect = QRectF(QPointF((total.width() - fieldSize.width()) / 2,
-                                   top + area.height() + gap),
-                           fieldSize);
+        fieldRect = QRectF(
+            QPointF((total.width() - fieldSize.width()) / 2, top + area.height() + gap), fieldSize);
     } else {
         areaRect = QRectF(QPointF(left, (total.height() - area.height()) / 2), area);
-        fieldRect = QRectF(QPointF(left + area.width() + gap,
-                                   (total.height() - fieldSize.height()) / 2),
-                           fieldSize);
+        fieldRect =
+            QRectF(QPointF(left + area.width() + gap, (total.height() - fieldSize.height()) / 2),
+                   fieldSize);
     }
     track_->setGeometry(areaRect.adjusted(-kSideRoom, 0, kSideRoom, 0).toAlignedRect());
     field_->setGeometry(fieldRect.toAlignedRect());
@@ -207,7 +206,8 @@ void EQSliderWidget::resizeEvent(QResizeEvent* event) {
 
 void EQSliderWidget::showValue() {
     track_->setValue(value_);
-    const QString valueText = getControlsConversionValue(config_.conversionCode, value_, precision_);
+    const QString valueText =
+        getControlsConversionValue(config_.conversionCode, value_, precision_);
     field_->setProgramText(valueText + config_.symbol);
     field_->setCursorPosition(int(valueText.size()));
 }

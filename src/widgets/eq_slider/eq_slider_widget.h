@@ -38,7 +38,7 @@ public:
         double step = 1;  // its decimals are the decimals kept
         double fontSize = 12;
         double value = 0;
-        bool enabled = true;    // with `operation`, allows drags; alone, allows typing
+        bool enabled = true;  // with `operation`, allows drags; alone, allows typing
         bool isProgress = false;
         QColor lineColor = QColor(0xFF303030u);  // progress form: border and filled part
         bool operation = true;  // with `enabled`, allows drags; alone, allows typing; text colour

@@ -78,9 +78,10 @@ QString RvReorderableListView::keyOf(int index) const {
 
 void RvReorderableListView::apply(const Config& config) {
     if (drag_) {
-        const bool sameRow = config.itemCount == config_.itemCount && drag_->index < config.itemCount &&
-                             (config.rowKey ? config.rowKey(drag_->index)
-                                            : QString::number(drag_->index)) == drag_->key;
+        const bool sameRow =
+            config.itemCount == config_.itemCount && drag_->index < config.itemCount &&
+            (config.rowKey ? config.rowKey(drag_->index) : QString::number(drag_->index)) ==
+                drag_->key;
         config_ = config;
         // The entries moved under the drag: its indices would name another entry.
         if (!sameRow) finishDrag(false);
@@ -328,8 +329,8 @@ void RvReorderableListView::followPointer() {
         // The rows set off from where they are now, also in the middle of a previous move.
         QHash<int, double> from;
         const int first = std::max(0, offset / kItemExtent - 2);
-        const int last = std::min(config_.itemCount - 1,
-                                  (offset + viewport()->height()) / kItemExtent + 2);
+        const int last =
+            std::min(config_.itemCount - 1, (offset + viewport()->height()) / kItemExtent + 2);
         for (int i = first; i <= last; ++i) from.insert(i, displayTop(i));
         gapFrom_ = from;
         drag_->gap = gap;
@@ -341,8 +342,8 @@ void RvReorderableListView::followPointer() {
 
     const int over = overdrag();
     const QScrollBar* bar = verticalScrollBar();
-    const bool canScroll = (over < 0 && bar->value() > bar->minimum()) ||
-                           (over > 0 && bar->value() < bar->maximum());
+    const bool canScroll =
+        (over < 0 && bar->value() > bar->minimum()) || (over > 0 && bar->value() < bar->maximum());
     if (canScroll && !autoScroll_->isActive())
         autoScroll_->start();
     else if (!canScroll)
