@@ -212,6 +212,11 @@ PICTURES = {
         (segment(8.5, 12, 15.5, 12, 1.5), TEXT),
         (segment(8.5, 16, 13.5, 16, 1.5), TEXT),
     ]),
+    # The effect chain's "Add" entry.
+    "common/dropdown_icon_add.png": ((24, 24), [
+        (segment(12, 5, 12, 19, 1.8), TEXT),
+        (segment(5, 12, 19, 12, 1.8), TEXT),
+    ]),
     "common/notice bar_icon_notification.png": ((24, 24), [
         (circle(12, 12, 10.5), ACCENT),
         (exclamation(12, 6.8, 13.2, 16.9, 2.4), DARK),
