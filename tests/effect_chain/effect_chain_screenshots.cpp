@@ -7,6 +7,9 @@
 #include "pages/main_window/effect_chain/effect_item.h"
 #include "pages/main_window/effect_chain/rv_effect_chain_widget.h"
 
+#include "widgets/context_menu/context_menu.h"
+#include "widgets/context_menu/context_menu_entry.h"
+
 #include <QApplication>
 #include <QDir>
 #include <QTest>
@@ -61,6 +64,25 @@ int main(int argc, char** argv) {
             QTest::mouseMove(window, dragged->mapTo(window, grab) + (target - dragged->mapTo(window, grab)) * step / 5);
         shoot(QStringLiteral("drag"));
         QTest::mouseRelease(window, Qt::LeftButton, {}, target);
+    }
+    // The right-click menus: a module's after a copy, and the chain area's with its categories.
+    if (session.setChain({0, 3, 4, 5, 9, 10})) {
+        QWidget* window = &session.app().window();
+        RvEffectChainWidget* chain = session.chainWidget();
+        session.controller()->copyEffect(chain->items()[1]->effect());
+        QTest::qWait(2500);  // the copy's toast has gone
+        EffectItem* item = chain->items()[2];
+        QTest::mouseClick(item, Qt::RightButton, {}, item->pictureRect().center());
+        shoot(QStringLiteral("module-menu"));
+        QTest::keyClick(window, Qt::Key_Escape);
+        QTest::qWait(200);
+        QWidget* area = chain->chainArea();
+        QTest::mouseClick(area, Qt::RightButton, {}, QPoint(area->width() - 140, 30));
+        QTest::qWait(200);
+        for (ContextMenu* menu : window->findChildren<ContextMenu*>())
+            if (menu->isVisible() && !menu->entries().isEmpty())
+                QTest::mouseClick(menu->entries().first(), Qt::LeftButton);
+        shoot(QStringLiteral("add-menu"));
     }
     return failures == 0 ? 0 : 1;
 }

@@ -11,7 +11,11 @@
 #include "pages/main_window/effect_chain/rv_effect_chain_widget.h"
 #include "support/event_loop_wait.h"
 
+#include "widgets/context_menu/context_menu.h"
+#include "widgets/context_menu/context_menu_entry.h"
+
 #include <QMainWindow>
+#include <QPointingDevice>
 #include <QTest>
 
 #include <functional>
@@ -38,6 +42,34 @@ private:
         return nullptr;
     }
     EffectMenuButton* button(int module) { return chain()->menuBar()->buttons()[module]; }
+
+    // The open context menu, or nullptr.
+    ContextMenu* openMenu() {
+        for (ContextMenu* menu : window()->findChildren<ContextMenu*>())
+            if (menu->isVisible()) return menu;
+        return nullptr;
+    }
+    QStringList texts(const QList<QWidget*>& entries) {
+        QStringList out;
+        for (QWidget* w : entries) out << static_cast<ContextMenuEntry*>(w)->config().text;
+        return out;
+    }
+    ContextMenuEntry* entryOf(const QList<QWidget*>& entries, const QString& text) {
+        for (QWidget* w : entries)
+            if (static_cast<ContextMenuEntry*>(w)->config().text == text)
+                return static_cast<ContextMenuEntry*>(w);
+        return nullptr;
+    }
+    void rightClick(QWidget* w, QPoint at) {
+        QTest::mouseClick(w, Qt::RightButton, {}, at);
+        QTRY_VERIFY(openMenu());
+        QTest::qWait(ContextMenu::kOpenMs + 30);
+    }
+    void choose(ContextMenuEntry* entry) {
+        QVERIFY(entry);
+        QTest::mouseClick(entry, Qt::LeftButton);
+        QTRY_VERIFY(!openMenu());
+    }
 
     // Presses on `source` at `grab` and moves far enough to start a drag.
     void pressAndLift(QWidget* source, QPoint grab) {
@@ -225,6 +257,82 @@ private slots:
         QTest::qWait(300);
         QCOMPARE(session_->pedalChain().modules, (Modules{0, 2, 3}));
         QCOMPARE(session_->editorModules(), (Modules{0, 2, 3}));
+    }
+
+    // A module's menu copies, pastes over another module and deletes; "Paste" is closed until
+    // something has been copied.
+    void moduleMenu() {
+        QVERIFY(session_->setChain({0, 4, 9}));
+        QVERIFY(session_->pedal().control(
+            {"knobs", std::to_string(session_->pedalChain().slotIds[1]), "0", "0.375"}));
+        QTest::qWait(100);
+        rightClick(itemOf(4), itemOf(4)->pictureRect().center());
+        ContextMenu* menu = openMenu();
+        QCOMPARE(texts(menu->entries()), (QStringList{"Copy", "Paste", "Delete"}));
+        for (QWidget* e : menu->entries()) QCOMPARE(e->height(), 48);
+        QVERIFY(!entryOf(menu->entries(), "Paste")->config().open);
+        QTest::mouseClick(entryOf(menu->entries(), "Paste"), Qt::LeftButton);
+        QTest::qWait(100);
+        QVERIFY(openMenu());  // a closed entry does nothing
+        choose(entryOf(menu->entries(), "Copy"));
+        QCOMPARE(session_->takeToasts(), QStringList{"success:Copy Success"});
+
+        rightClick(itemOf(9), itemOf(9)->pictureRect().center());
+        QVERIFY(entryOf(openMenu()->entries(), "Paste")->config().open);
+        choose(entryOf(openMenu()->entries(), "Paste"));
+        QVERIFY(session_->waitForPedalModules({0, 4, 4}));
+        QCOMPARE(session_->pedalChain().params[2][0], 0.375);
+        QVERIFY(session_->waitForToast());
+        QCOMPARE(session_->takeToasts(), QStringList{"success:Paste Success"});
+
+        rightClick(itemOf(0), itemOf(0)->switchRect().center() + QPoint(0, 60));
+        choose(entryOf(openMenu()->entries(), "Delete"));
+        QVERIFY(session_->waitForPedalModules({4, 4}));
+        QCOMPARE(session_->takeToasts(), QStringList{"delete:Selected module has been deleted"});
+
+        // A right click of a pen opens nothing.
+        QPointingDevice pen(QStringLiteral("pen"), 4242, QInputDevice::DeviceType::Stylus,
+                            QPointingDevice::PointerType::Pen, QInputDevice::Capability::Position,
+                            1, 3);
+        EffectItem* item = items()[0];
+        const QPointF at = item->pictureRect().center();
+        QMouseEvent press(QEvent::MouseButtonPress, at, item->mapToGlobal(at), Qt::RightButton,
+                          Qt::RightButton, {}, &pen);
+        QMouseEvent up(QEvent::MouseButtonRelease, at, item->mapToGlobal(at), Qt::RightButton,
+                       Qt::NoButton, {}, &pen);
+        QApplication::sendEvent(item, &press);
+        QApplication::sendEvent(item, &up);
+        QTest::qWait(100);
+        QVERIFY(!openMenu());
+    }
+
+    // The menus beside the modules: "Add" a category first (left half) or last (right half),
+    // "Paste" the copied module first or last.
+    void chainAreaMenus() {
+        QVERIFY(session_->setChain({0, 1}));
+        QWidget* area = chain()->chainArea();
+        rightClick(area, QPoint(20, 20));
+        QCOMPARE(texts(openMenu()->entries()), (QStringList{"Add", "Paste"}));
+        QTest::mouseClick(entryOf(openMenu()->entries(), "Add"), Qt::LeftButton);
+        QTRY_VERIFY(openMenu() && !openMenu()->submenuEntries().isEmpty());
+        QCOMPARE(texts(openMenu()->submenuEntries()), moduleCategoryNames());
+        choose(entryOf(openMenu()->submenuEntries(), "DLY"));
+        QVERIFY(session_->waitForPedalModules({9, 0, 1}));
+
+        rightClick(area, QPoint(area->width() - 20, 20));
+        QTest::mouseClick(entryOf(openMenu()->entries(), "Add"), Qt::LeftButton);
+        QTRY_VERIFY(openMenu() && !openMenu()->submenuEntries().isEmpty());
+        choose(entryOf(openMenu()->submenuEntries(), "FX LOOP"));
+        QVERIFY(session_->waitForPedalModules({9, 0, 1, 11}));
+
+        QVERIFY(waitFor([&] { return itemOf(9) != nullptr; }));
+        QVERIFY(c()->copyEffect(itemOf(9)->effect()));
+        rightClick(area, QPoint(area->width() - 20, 20));
+        choose(entryOf(openMenu()->entries(), "Paste"));
+        QVERIFY(session_->waitForPedalModules({9, 0, 1, 11, 9}));
+        rightClick(area, QPoint(20, 20));
+        choose(entryOf(openMenu()->entries(), "Paste"));
+        QVERIFY(session_->waitForPedalModules({9, 9, 0, 1, 11, 9}));
     }
 
     void irModuleFollowsTheUserIrNames() {
