@@ -2,6 +2,7 @@
 // user's gestures are real mouse, wheel and key events on the editor's widgets; every result
 // is read back from the pedal's memory.
 
+#include "app/my_app.h"
 #include "model_editor/editor_fixture.h"
 #include "widgets/widget_test_support.h"
 
@@ -13,8 +14,11 @@
 #include "pages/main_window/algorithm_model_edit/algorithm_model_edit.h"
 #include "pages/main_window/algorithm_model_edit/algorithm_model_list.h"
 #include "pages/main_window/algorithm_model_edit/delete_drop_area.h"
+#include "pages/main_window/effect_chain/effect.h"
 #include "pages/main_window/effect_chain/effect_controller.h"
-#include "pages/main_window/effect_chain/effect_draging_data.h"
+#include "pages/main_window/effect_chain/effect_drag_session.h"
+#include "pages/main_window/effect_chain/effect_item.h"
+#include "pages/main_window/effect_chain/rv_effect_chain_widget.h"
 #include "widgets/controls/animation_scale.h"
 #include "widgets/controls/filtered_line_edit.h"
 #include "widgets/controls/real_slider_base.h"
@@ -24,7 +28,7 @@
 #include "widgets/switch_button/switch_button.h"
 
 #include <QLabel>
-#include <QMimeData>
+#include <QMainWindow>
 #include <QPushButton>
 #include <QTest>
 
@@ -309,52 +313,58 @@ private slots:
     }
 
     void droppingAChainModuleOnDeleteRemovesItOnThePedal() {
-        EffectController* chain = EditorFixture::chain();
         RvDeleteDropArea* area = editor()->deleteArea();
         QVERIFY(!area->isVisible());
-        const int position = EditorFixture::positionOfModule(kDelay);
-        QVERIFY(position >= 0);
-        const int slot = EditorFixture::slotAt(position);
         const auto before = f_->pedalSequence();
+
+        // A module dragged and released over no target: nothing is removed.
+        QVERIFY(dragModuleTo(kAmp, [] {
+            return QPoint(700, 30); /* over the top bar */
+        }));
+        QTRY_VERIFY(!area->isVisible());
+        QTest::qWait(200);
+        QCOMPARE(f_->pedalSequence(), before);
+
+        // Dragged over the editor: the Delete area covers it; released there, the module goes.
+        const int slot = EditorFixture::slotAt(EditorFixture::positionOfModule(kDelay));
         QVERIFY(std::find(before.begin(), before.end(), slot) != before.end());
-
-        chain->setDrag(true);
-        QTRY_VERIFY(area->isVisible());
-        QCOMPARE(area->geometry(), editor()->rect());
-        const std::unique_ptr<QMimeData> mime =
-            beginEffectDragMime(chain->dragOfModule(chain->effectList()[position]));
-
-        // Another kind of drag is refused.
-        QMimeData text;
-        text.setText(QStringLiteral("DLY"));
-        QDragEnterEvent foreign(area->rect().center(), Qt::MoveAction, &text, Qt::LeftButton,
-                                Qt::NoModifier);
-        QApplication::sendEvent(area, &foreign);
-        QVERIFY(!foreign.isAccepted());
-
-        QDragEnterEvent enter(area->rect().center(), Qt::MoveAction, mime.get(), Qt::LeftButton,
-                              Qt::NoModifier);
-        QApplication::sendEvent(area, &enter);
-        QVERIFY(enter.isAccepted());
-        QDropEvent drop(area->rect().center(), Qt::MoveAction, mime.get(), Qt::LeftButton,
-                        Qt::NoModifier);
-        QApplication::sendEvent(area, &drop);
-        chain->setDrag(false);
+        bool shownDuringDrag = false;
+        QVERIFY(dragModuleTo(kDelay, [this, area, &shownDuringDrag] {
+            shownDuringDrag = area->isVisible() && area->geometry() == editor()->rect();
+            return editor()->mapTo(&f_->app().window(), editor()->rect().center());
+        }));
+        QVERIFY(shownDuringDrag);
         QTRY_COMPARE(f_->pedalSequence().size(), before.size() - 1);
         const auto after = f_->pedalSequence();
         QVERIFY(std::find(after.begin(), after.end(), slot) == after.end());
         QTRY_VERIFY(!area->isVisible());
+    }
 
-        // The same drag dropped again, its module gone: nothing more is removed.
-        chain->setDrag(true);
-        QTRY_VERIFY(area->isVisible());
-        QDropEvent again(area->rect().center(), Qt::MoveAction, mime.get(), Qt::LeftButton,
-                         Qt::NoModifier);
-        QApplication::sendEvent(area, &again);
-        chain->setDrag(false);
-        QTest::qWait(200);
-        QCOMPARE(f_->pedalSequence().size(), after.size());
-        endEffectDragMime(mime.get());
+private:
+    // Drags the chain's first module of `module` with the mouse and releases it where `aim`
+    // says (window coordinates), asked again after the views have settled.
+    bool dragModuleTo(int module, const std::function<QPoint()>& aim) {
+        QWidget* window = &f_->app().window();
+        auto* chainView = window->findChild<RvEffectChainWidget*>();
+        if (!chainView) return false;
+        EffectItem* item = nullptr;
+        for (EffectItem* i : chainView->items())
+            if (moduleCategoryNumber(i->effect().name) == module) item = i;
+        if (!item) return false;
+        const QPoint grab = item->pictureRect().center();
+        QTest::mousePress(item, Qt::LeftButton, {}, grab);
+        QTest::mouseMove(item, grab + QPoint(15, 0));
+        if (!EffectDragSession::active()) return false;
+        QPoint pointer = item->mapTo(window, grab + QPoint(15, 0));
+        for (int round = 0; round < 3; ++round) {
+            const QPoint to = aim();
+            for (int step = 1; step <= 4; ++step)
+                QTest::mouseMove(window, pointer + (to - pointer) * step / 4);
+            pointer = to;
+            QTest::qWait(100);
+        }
+        QTest::mouseRelease(window, Qt::LeftButton, {}, pointer);
+        return !EffectDragSession::active();
     }
 };
 

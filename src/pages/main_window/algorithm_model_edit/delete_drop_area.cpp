@@ -2,13 +2,11 @@
 
 #include "common/l10n/rv_translator.h"
 #include "pages/main_window/algorithm_model_edit/effect_chain_link.h"
+#include "pages/main_window/effect_chain/effect_draging_data.h"
 #include "widgets/common/asset_pixmap.h"
 #include "widgets/common/shared_text_size.h"
 
-#include <QDragEnterEvent>
-#include <QDropEvent>
 #include <QEvent>
-#include <QMimeData>
 #include <QPainter>
 
 namespace {
@@ -43,7 +41,6 @@ QPixmap redIcon() {
 
 RvDeleteDropArea::RvDeleteDropArea(QWidget* parent) : QWidget(parent) {
     setObjectName(QStringLiteral("deleteDropArea"));
-    setAcceptDrops(true);
     text_ = rvTr(QStringLiteral("Delete"));
 }
 
@@ -86,25 +83,10 @@ void RvDeleteDropArea::changeEvent(QEvent* event) {
     QWidget::changeEvent(event);
 }
 
-void RvDeleteDropArea::dragEnterEvent(QDragEnterEvent* event) {
-    if (effect_chain_link::isChainModuleDrag(event->mimeData()))
-        event->acceptProposedAction();
-    else
-        event->ignore();
+bool RvDeleteDropArea::effectDragEnter(const EffectDragingData& data) {
+    return data.moveExisting;
 }
 
-void RvDeleteDropArea::dragMoveEvent(QDragMoveEvent* event) {
-    if (effect_chain_link::isChainModuleDrag(event->mimeData()))
-        event->acceptProposedAction();
-    else
-        event->ignore();
-}
-
-void RvDeleteDropArea::dropEvent(QDropEvent* event) {
-    if (!effect_chain_link::isChainModuleDrag(event->mimeData())) {
-        event->ignore();
-        return;
-    }
-    event->acceptProposedAction();
-    if (effect_chain_link::removeDropped(event->mimeData())) emit moduleRemoved();
+void RvDeleteDropArea::effectDrop(const EffectDragingData& data, QPoint, QPoint) {
+    if (data.moveExisting && effect_chain_link::removeDragged(data)) emit moduleRemoved();
 }

@@ -1,11 +1,14 @@
 #pragma once
 
+#include "pages/main_window/effect_chain/effect_drop_target.h"
+
 #include <QWidget>
 
 // The layer over the model editor while a chain module is dragged: translucent red with a
-// delete icon and "Delete" at its bottom centre. It takes only chain-module drags of this run;
-// a drop removes the module, when it is still in the chain.
-class RvDeleteDropArea : public QWidget {
+// delete icon and "Delete" at its bottom centre. It takes only drags of chain modules (not new
+// modules from the menu bar); a drop removes the module where it is now, and nothing when it
+// has left the chain meanwhile.
+class RvDeleteDropArea : public QWidget, public EffectDropTarget {
     Q_OBJECT
 public:
     explicit RvDeleteDropArea(QWidget* parent = nullptr);
@@ -19,10 +22,10 @@ signals:
     void moduleRemoved();
 
 protected:
+    bool effectDragEnter(const EffectDragingData& data) override;
+    void effectDrop(const EffectDragingData& data, QPoint pictureTopLeft, QPoint pointer) override;
+
     void paintEvent(QPaintEvent* event) override;
-    void dragEnterEvent(QDragEnterEvent* event) override;
-    void dragMoveEvent(QDragMoveEvent* event) override;
-    void dropEvent(QDropEvent* event) override;
     void changeEvent(QEvent* event) override;
 
 private:

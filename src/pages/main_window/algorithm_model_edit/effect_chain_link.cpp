@@ -4,19 +4,12 @@
 #include "pages/main_window/effect_chain/effect_draging_data.h"
 #include "platform/dependency_registry.h"
 
-#include <QPointer>
-
 namespace effect_chain_link {
 namespace {
 
 EffectController* chain() {
     auto& registry = DependencyRegistry::instance();
     return registry.isRegistered<EffectController>() ? registry.find<EffectController>() : nullptr;
-}
-
-QPointer<EffectController>& observed() {
-    static QPointer<EffectController> controller;
-    return controller;
 }
 
 }  // namespace
@@ -27,7 +20,6 @@ bool observe(QObject* context, std::function<void()> onChanged) {
     QObject::connect(c, &EffectController::changed, context, onChanged);
     QObject::connect(c, &EffectController::dragChanged, context,
                      [onChanged](bool) { onChanged(); });
-    observed() = c;
     return true;
 }
 
@@ -53,16 +45,9 @@ bool isDragging() {
     return c && c->isDragging();
 }
 
-bool isChainModuleDrag(const QMimeData* data) {
-    const std::optional<EffectDragingData> drag = effectDragFromMime(data);
-    return drag && drag->moveExisting;
-}
-
-bool removeDropped(const QMimeData* data) {
+bool removeDragged(const EffectDragingData& data) {
     EffectController* c = chain();
-    const std::optional<EffectDragingData> drag = effectDragFromMime(data);
-    if (!c || !drag || !drag->moveExisting) return false;
-    return c->removeEffect(*drag);
+    return c && data.moveExisting && c->removeEffect(data);
 }
 
 }  // namespace effect_chain_link

@@ -5,7 +5,7 @@
 #include <functional>
 #include <optional>
 
-class QMimeData;
+struct EffectDragingData;
 class QObject;
 
 // What the model editor uses of the effect chain's controller: the selected module, whether a
@@ -16,7 +16,7 @@ namespace effect_chain_link {
 // Calls `onChanged` after each notification of the chain's controller, for as long as
 // `context` lives; false when there is no controller (nothing is connected then).
 bool observe(QObject* context, std::function<void()> onChanged);
-// The controller the last `observe` connected to, so a page can tell when it was replaced.
+// The chain's controller now, so a page can tell when it was replaced; nullptr when none.
 QObject* controllerObject();
 
 // The category name of the selected module; none when nothing is selected.
@@ -26,9 +26,7 @@ int currentIndex();
 // True while a chain module is being dragged.
 bool isDragging();
 
-// True when `data` is a chain module's drag of this run (what the "Delete" area takes).
-bool isChainModuleDrag(const QMimeData* data);
-// Removes the module that `data` carries when it is still in the chain; false otherwise.
-bool removeDropped(const QMimeData* data);
+// Removes the chain module that `data` drags, where it is now; false when it is gone.
+bool removeDragged(const EffectDragingData& data);
 
 }  // namespace effect_chain_link
