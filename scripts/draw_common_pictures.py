@@ -5,7 +5,10 @@ Plain Python (zlib only): every picture is a few shapes given as distance functi
 with 4 x 4 supersampling and written as an RGBA PNG at twice its shown size, so that it stays
 sharp on high-density screens.
 
-    scripts/draw_common_pictures.py [OUTPUT_FOLDER]   (default: assets/image)
+    scripts/draw_common_pictures.py [OUTPUT_FOLDER [PICTURE...]]   (default: assets/image, all)
+
+The large pictures of the settings windows are drawn at their shown size with fewer samples,
+which keeps the script quick.
 """
 
 import math
@@ -98,8 +101,9 @@ def triangle(a, b, c, radius):
     return d
 
 
-def render(size, layers):
+def render(size, layers, scale=SCALE, samples=SAMPLES):
     """`layers`: (distance function, (r, g, b)) painted in order, each over the ones before."""
+    SCALE, SAMPLES = scale, samples
     w, h = size[0] * SCALE, size[1] * SCALE
     rows = []
     for py in range(h):
@@ -230,15 +234,72 @@ PICTURES = {
         (ring(95, 150, 12.5, 4), OUTLINE),
         (ring(145, 150, 12.5, 4), OUTLINE),
     ]),
+    # The browse button of the firmware page, 22 x 22 on its plate: an open folder.
+    "settings/settings_icon_brow.png": ((22, 22), [
+        (polyline([(3, 17.5), (3, 4.5), (8.5, 4.5), (10.5, 7), (19, 7), (19, 17.5), (3, 17.5)],
+                  1.8), TEXT),
+        (segment(3.5, 10, 18.5, 10, 1.6), TEXT),
+    ]),
+    # How to start the pedal in update mode: the pedal seen from above, its USB cable and power
+    # jack plugged in, the MENU knob and the two BANK footswitches to hold marked in the accent
+    # colour, the other switches in grey.
+    "settings/settings_img_firmware.png": ((220, 170), [
+        (segment(80, 4, 80, 34, 4), OUTLINE),
+        (segment(140, 4, 140, 34, 4), OUTLINE),
+        (rounded_rect(74, 30, 86, 40, 2), OUTLINE),
+        (rounded_rect(134, 30, 146, 40, 2), OUTLINE),
+        (rect_outline(14, 40, 206, 160, 10, 3), OUTLINE),
+        (rounded_rect(34, 56, 118, 86, 3), PLATE),
+        (rect_outline(34, 56, 118, 86, 3, 1.5), OUTLINE),
+        (ring(160, 71, 13, 4), ACCENT),
+        (segment(160, 71, 160, 61, 3), ACCENT),
+        (ring(44, 131, 13, 3), OUTLINE),
+        (circle(88, 131, 14.5), ACCENT),
+        (circle(132, 131, 14.5), ACCENT),
+        (circle(88, 131, 7), DARK),
+        (circle(132, 131, 7), DARK),
+        (ring(176, 131, 13, 3), OUTLINE),
+    ], 2, 3),
 }
+
+# The About picture, the same for both languages: the pedal on a dark stage with an accent
+# glow under it and the signal line running through it.
+ABOUT = ((560, 300), [
+    (rounded_rect(0, 0, 560, 300, 6), (0x12, 0x12, 0x13)),
+    (lambda x, y: math.hypot((x - 280) / 2.6, y - 250) - 60, (0x3A, 0x2C, 0x14)),
+    (lambda x, y: math.hypot((x - 280) / 2.6, y - 250) - 36, (0x6B, 0x4E, 0x20)),
+    (segment(20, 150, 150, 150, 3), OUTLINE),
+    (segment(410, 150, 540, 150, 3), ACCENT),
+    (rounded_rect(150, 60, 410, 240, 16), (0x26, 0x27, 0x29)),
+    (rect_outline(150, 60, 410, 240, 16, 3), OUTLINE),
+    (rounded_rect(176, 84, 290, 130, 4), (0x0B, 0x0B, 0x0C)),
+    (rect_outline(176, 84, 290, 130, 4, 2), ACCENT),
+    (segment(190, 100, 250, 100, 3), ACCENT),
+    (segment(190, 114, 232, 114, 3), OUTLINE),
+    (ring(352, 107, 20, 5), TEXT),
+    (segment(352, 107, 352, 92, 4), ACCENT),
+    (circle(200, 196, 19), OUTLINE),
+    (circle(253, 196, 19), OUTLINE),
+    (circle(307, 196, 19), OUTLINE),
+    (circle(360, 196, 19), ACCENT),
+    (circle(200, 196, 9), DARK),
+    (circle(253, 196, 9), DARK),
+    (circle(307, 196, 9), DARK),
+    (circle(360, 196, 9), DARK),
+], 1, 2)
+PICTURES["settings/settings_about_en.png"] = ABOUT
+PICTURES["settings/settings_about_cn.png"] = ABOUT
 
 
 def main():
     here = os.path.dirname(os.path.abspath(__file__))
     out = sys.argv[1] if len(sys.argv) > 1 else os.path.join(here, "..", "assets", "image")
     os.makedirs(out, exist_ok=True)
-    for name, (size, layers) in PICTURES.items():
-        w, h, pixels = render(size, layers)
+    only = set(sys.argv[2:])
+    for name, (size, layers, *quality) in PICTURES.items():
+        if only and name not in only:
+            continue
+        w, h, pixels = render(size, layers, *quality)
         path = os.path.join(out, name)
         os.makedirs(os.path.dirname(path), exist_ok=True)
         write_png(path, w, h, pixels)

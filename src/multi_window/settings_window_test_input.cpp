@@ -137,9 +137,16 @@ std::optional<QString> answerFileDialog(const std::optional<QString>& path) {
             dialog->reject();
             return std::nullopt;
         }
-        dialog->selectFile(*path);
+        // Typed into the dialog's file name field, as a user may.
+        if (auto* name = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit")))
+            name->setText(*path);
+        else
+            dialog->selectFile(*path);
         // As the dialog's own "Open" button does.
         QMetaObject::invokeMethod(dialog, "accept", Qt::DirectConnection);
+        if (dialog->isVisible())
+            return QStringLiteral("the file dialog did not take ") + *path + QStringLiteral(": ") +
+                   dialog->selectedFiles().join(QLatin1Char(','));
         return std::nullopt;
     }
     return QStringLiteral("no file dialog is open");

@@ -5,11 +5,14 @@
 #include <QPainter>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace {
 constexpr int kTitleLeft = 12;
 constexpr int kTitlePadding = 6;
 constexpr QColor kTitlePatch(0x08, 0x08, 0x08);
-constexpr int kInset = 14;  // the rows' distance from the frame
+constexpr int kInset = 14;       // the rows' distance from the frame
+constexpr int kBelowTitle = 12;  // the title reaches this far below the frame's top line
 }  // namespace
 
 RvBorderTextWidget::RvBorderTextWidget(const QString& title, QWidget* child, QWidget* parent)
@@ -21,9 +24,14 @@ RvBorderTextWidget::RvBorderTextWidget(const QString& title, QWidget* child, QWi
     auto* layout = new QVBoxLayout(this);
     // The frame starts 8 below the box's top and the title 3 above it, so the widget reserves
     // the title's rise above the frame as its top margin.
-    layout->setContentsMargins(kInset, kFrameTop + kInset, kInset, kInset);
     layout->setSpacing(0);
     if (child_) layout->addWidget(child_);
+    setInset(kInset, kInset);
+}
+
+void RvBorderTextWidget::setInset(int horizontal, int vertical) {
+    layout()->setContentsMargins(horizontal, kFrameTop + std::max(vertical, kBelowTitle),
+                                 horizontal, vertical);
 }
 
 void RvBorderTextWidget::setTitle(const QString& title) {

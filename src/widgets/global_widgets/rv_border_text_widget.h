@@ -11,6 +11,9 @@ public:
     RvBorderTextWidget(const QString& title, QWidget* child, QWidget* parent = nullptr);
 
     void setTitle(const QString& title);
+    // The child's distance from the frame (14 all round at first); the top keeps clear of the
+    // title.
+    void setInset(int horizontal, int vertical);
     QString title() const { return title_; }
     QWidget* child() const { return child_; }
 
