@@ -39,8 +39,7 @@ QWidget* find(QWidget* window, const QString& path) {
     QWidget* hidden = nullptr;
     for (QWidget* w : window->findChildren<QWidget*>()) {
         const QString own = pathOf(w, window);
-        if (w->objectName().isEmpty() ||
-            !(own == path || own.endsWith(QLatin1Char('/') + path)))
+        if (w->objectName().isEmpty() || !(own == path || own.endsWith(QLatin1Char('/') + path)))
             continue;
         if (w->isVisible()) return w;
         if (!hidden) hidden = w;

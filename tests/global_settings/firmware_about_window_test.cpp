@@ -103,9 +103,8 @@ private slots:
 
         // The window still follows the main window afterwards.
         registry().notificationAllWindow("updateLocale", "zh");
-        QVERIFY(waitUntil([&] {
-            return driver_.text(id, "aboutVersion") == QString::fromUtf8("版本：1.0.0");
-        }));
+        QVERIFY(waitUntil(
+            [&] { return driver_.text(id, "aboutVersion") == QString::fromUtf8("版本：1.0.0"); }));
         QCOMPARE(driver_.text(id, "aboutPicture"),
                  std::optional<QString>("assets/image/settings/settings_about_cn.png"));
         QVERIFY(driver_.waitForCall(id, "sendDeviceObject"));

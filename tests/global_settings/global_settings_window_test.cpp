@@ -83,7 +83,8 @@ private slots:
     }
     void cleanup() {
         // The rows of the table share one window, closed after the last row.
-        if (QTest::currentTestFunction() != QLatin1String("everyRowReachesThePedalAndComesBackShown"))
+        if (QTest::currentTestFunction() !=
+            QLatin1String("everyRowReachesThePedalAndComesBackShown"))
             driver_.closeAll();
     }
 
@@ -94,31 +95,78 @@ private slots:
         QTest::addColumn<int>("stored");
         QTest::addColumn<QString>("shown");
         // In table order; the footswitch rows appear once the pedal holds "Dual FS".
-        QTest::newRow("Input Mode") << "Input Mode" << "Line" << "inputMode" << 2 << "Line";
-        QTest::newRow("Input Level") << "Input Level" << "slider:7.6" << "inputLevel" << 8 << "8dB";
-        QTest::newRow("No CAB Mode(L)") << "No CAB Mode(L)" << "click" << "noCabModel0" << 1 << "ON";
-        QTest::newRow("No CAB Mode(R)") << "No CAB Mode(R)" << "click" << "noCabModel1" << 1 << "ON";
-        QTest::newRow("Rec Level") << "Rec Level" << "slider:-3.4" << "recLevel" << -3 << "-3dB";
-        QTest::newRow("Rec Mode(L)") << "Rec Mode(L)" << "Wet" << "usbRecMode0" << 1 << "Wet";
-        QTest::newRow("Rec Mode(R)") << "Rec Mode(R)" << "Dry" << "usbRecMode1" << 0 << "Dry";
-        QTest::newRow("AUX to USB") << "AUX to USB" << "click" << "recAuxIn" << 1 << "ON";
-        QTest::newRow("Monitor Level") << "Monitor Level" << "slider:12" << "outLevel" << 12 << "12dB";
-        QTest::newRow("Working Mode") << "Working Mode" << "Stomp Mode" << "group" << 0 << "Stomp Mode";
-        QTest::newRow("Bank Sel Mode") << "Bank Sel Mode" << "Initial" << "fsRecMode1" << 1 << "Initial";
-        QTest::newRow("Auto CAB Match") << "Auto CAB Match" << "click" << "fxLinkCab" << 0 << "OFF";
-        QTest::newRow("Mode") << "Mode" << "Dual FS" << "exp2Mode1" << 2 << "Dual FS";
-        QTest::newRow("EXT FS 1 Tap") << "EXT FS 1 Tap" << "TapTempo" << "exp2FsFun0" << 8 << "TapTempo";
-        QTest::newRow("EXT FS 2 Tap") << "EXT FS 2 Tap" << "Drum Preset-" << "exp2FsFun2" << 19
-                                      << "Drum Preset-";
-        QTest::newRow("MIDI In Source") << "MIDI In Source" << "USB Only" << "inSource" << 1 << "USB Only";
-        QTest::newRow("Input Ch (TRS)") << "Input Ch (TRS)" << "16" << "channel0" << 16 << "16";
-        QTest::newRow("Input Ch (USB)") << "Input Ch (USB)" << "5" << "channel1" << 5 << "5";
-        QTest::newRow("Output Ch (TRS) Omni") << "Output Ch (TRS)" << "Omni" << "channel2" << 0 << "Omni";
-        QTest::newRow("Output Ch (USB) 16") << "Output Ch (USB)" << "16" << "channel3" << 16 << "16";
-        QTest::newRow("Output Ch (USB) OFF") << "Output Ch (USB)" << "OFF" << "channel3" << -1 << "OFF";
-        QTest::newRow("Clock Source") << "Clock Source" << "External" << "clkSource" << 3 << "External";
-        QTest::newRow("Clock Out (TRS)") << "Clock Out (TRS)" << "click" << "clkOut" << 1 << "ON";
-        QTest::newRow("Clock Out (USB)") << "Clock Out (USB)" << "click" << "clkOut" << 3 << "ON";
+        QTest::newRow("Input Mode") << "Input Mode"
+                                    << "Line"
+                                    << "inputMode" << 2 << "Line";
+        QTest::newRow("Input Level") << "Input Level"
+                                     << "slider:7.6"
+                                     << "inputLevel" << 8 << "8dB";
+        QTest::newRow("No CAB Mode(L)") << "No CAB Mode(L)"
+                                        << "click"
+                                        << "noCabModel0" << 1 << "ON";
+        QTest::newRow("No CAB Mode(R)") << "No CAB Mode(R)"
+                                        << "click"
+                                        << "noCabModel1" << 1 << "ON";
+        QTest::newRow("Rec Level") << "Rec Level"
+                                   << "slider:-3.4"
+                                   << "recLevel" << -3 << "-3dB";
+        QTest::newRow("Rec Mode(L)") << "Rec Mode(L)"
+                                     << "Wet"
+                                     << "usbRecMode0" << 1 << "Wet";
+        QTest::newRow("Rec Mode(R)") << "Rec Mode(R)"
+                                     << "Dry"
+                                     << "usbRecMode1" << 0 << "Dry";
+        QTest::newRow("AUX to USB") << "AUX to USB"
+                                    << "click"
+                                    << "recAuxIn" << 1 << "ON";
+        QTest::newRow("Monitor Level") << "Monitor Level"
+                                       << "slider:12"
+                                       << "outLevel" << 12 << "12dB";
+        QTest::newRow("Working Mode") << "Working Mode"
+                                      << "Stomp Mode"
+                                      << "group" << 0 << "Stomp Mode";
+        QTest::newRow("Bank Sel Mode") << "Bank Sel Mode"
+                                       << "Initial"
+                                       << "fsRecMode1" << 1 << "Initial";
+        QTest::newRow("Auto CAB Match") << "Auto CAB Match"
+                                        << "click"
+                                        << "fxLinkCab" << 0 << "OFF";
+        QTest::newRow("Mode") << "Mode"
+                              << "Dual FS"
+                              << "exp2Mode1" << 2 << "Dual FS";
+        QTest::newRow("EXT FS 1 Tap") << "EXT FS 1 Tap"
+                                      << "TapTempo"
+                                      << "exp2FsFun0" << 8 << "TapTempo";
+        QTest::newRow("EXT FS 2 Tap") << "EXT FS 2 Tap"
+                                      << "Drum Preset-"
+                                      << "exp2FsFun2" << 19 << "Drum Preset-";
+        QTest::newRow("MIDI In Source") << "MIDI In Source"
+                                        << "USB Only"
+                                        << "inSource" << 1 << "USB Only";
+        QTest::newRow("Input Ch (TRS)") << "Input Ch (TRS)"
+                                        << "16"
+                                        << "channel0" << 16 << "16";
+        QTest::newRow("Input Ch (USB)") << "Input Ch (USB)"
+                                        << "5"
+                                        << "channel1" << 5 << "5";
+        QTest::newRow("Output Ch (TRS) Omni") << "Output Ch (TRS)"
+                                              << "Omni"
+                                              << "channel2" << 0 << "Omni";
+        QTest::newRow("Output Ch (USB) 16") << "Output Ch (USB)"
+                                            << "16"
+                                            << "channel3" << 16 << "16";
+        QTest::newRow("Output Ch (USB) OFF") << "Output Ch (USB)"
+                                             << "OFF"
+                                             << "channel3" << -1 << "OFF";
+        QTest::newRow("Clock Source") << "Clock Source"
+                                      << "External"
+                                      << "clkSource" << 3 << "External";
+        QTest::newRow("Clock Out (TRS)") << "Clock Out (TRS)"
+                                         << "click"
+                                         << "clkOut" << 1 << "ON";
+        QTest::newRow("Clock Out (USB)") << "Clock Out (USB)"
+                                         << "click"
+                                         << "clkOut" << 3 << "ON";
     }
     void everyRowReachesThePedalAndComesBackShown() {
         QFETCH(QString, row);
@@ -136,7 +184,8 @@ private slots:
         if (choice == QLatin1String("click")) {
             QCOMPARE(driver_.click(id, row + "/switchPlate"), QString("ok"));
         } else if (choice.startsWith(QLatin1String("slider:"))) {
-            QCOMPARE(driver_.click(id, row + "/sliderField/sliderTrack", {{"value", choice.mid(7).toDouble()}}),
+            QCOMPARE(driver_.click(id, row + "/sliderField/sliderTrack",
+                                   {{"value", choice.mid(7).toDouble()}}),
                      QString("ok"));
         } else {
             QCOMPARE(driver_.choose(id, row, choice), QString("ok"));
@@ -170,8 +219,7 @@ private slots:
 
         // Both switches flipped at once, before the pedal answers: the second keeps the
         // first's bit, so the pedal ends as the switches show.
-        registry().host().invoke(id, "test.click",
-                                 R"({"path":"Clock Out (TRS)/switchPlate"})");
+        registry().host().invoke(id, "test.click", R"({"path":"Clock Out (TRS)/switchPlate"})");
         QCOMPARE(driver_.click(id, "Clock Out (USB)/switchPlate"), QString("ok"));
         QVERIFY(pedalHas("clkOut", 1));
         QVERIFY(waitUntil([&] { return windowRecord(id)->globalDataMIDI.clkOut == 1; }));
@@ -192,17 +240,18 @@ private slots:
             std::optional<QString> shown;
         };
         const Push pushes[] = {
-            {"00 22 00 00 07 00 00 00", "Input Mode", "A.GT"},           // mode 7
-            {"00 21 00 00 63 00 00 00", "Input Level", "-20dB"},         // level 99
-            {"00 63 00 00 fd ff ff ff", "Clock Source", "Internal"},     // -3
-            {"02 61 00 00 28 00 00 00", "Output Ch (TRS)", "OFF"},       // channel 40
-            {"00 42 00 00 09 00 00 00", "EXT FS 1 Tap", "error"},        // no such function
-            {"01 41 00 00 05 00 00 00", "Mode", "EXP"},                  // mode 5
-            {"00 64 00 00 06 00 00 00", "Clock Out (USB)", "OFF"},       // higher bits
+            {"00 22 00 00 07 00 00 00", "Input Mode", "A.GT"},        // mode 7
+            {"00 21 00 00 63 00 00 00", "Input Level", "-20dB"},      // level 99
+            {"00 63 00 00 fd ff ff ff", "Clock Source", "Internal"},  // -3
+            {"02 61 00 00 28 00 00 00", "Output Ch (TRS)", "OFF"},    // channel 40
+            {"00 42 00 00 09 00 00 00", "EXT FS 1 Tap", "error"},     // no such function
+            {"01 41 00 00 05 00 00 00", "Mode", "EXP"},               // mode 5
+            {"00 64 00 00 06 00 00 00", "Clock Out (USB)", "OFF"},    // higher bits
         };
         for (const Push& push : pushes) {
             std::vector<std::string> words{"push", "11000001"};
-            for (const QString& b : QString(push.bytes).split(' ')) words.push_back(b.toStdString());
+            for (const QString& b : QString(push.bytes).split(' '))
+                words.push_back(b.toStdString());
             QVERIFY(pedal_->control(words));
         }
         QVERIFY(waitUntil([&] {

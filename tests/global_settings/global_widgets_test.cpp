@@ -2,12 +2,12 @@
 // controller, the drop-down row's shown items, selection and reported positions, the slider
 // row's fixed range, and updates in place that never report.
 
+#include "widgets/global_widgets/global_widgets.h"
 #include "common/l10n/rv_translator.h"
 #include "widgets/controls/animation_scale.h"
 #include "widgets/dropdown_search/dropdown_popup.h"
 #include "widgets/dropdown_search/dropdown_search.h"
 #include "widgets/dropdown_search/selection_widget.h"
-#include "widgets/global_widgets/global_widgets.h"
 #include "widgets/global_widgets/rv_border_text_widget.h"
 #include "widgets/global_widgets/rv_switch_controller.h"
 #include "widgets/sliders/rv_slider.h"
@@ -70,8 +70,8 @@ private slots:
 
     void switchRowFlipsAtOnceAndTheOwnerSetsItBack() {
         QList<bool> reports;
-        auto* row = place(GlobalWidgets::getSwitchBtn("AUX to USB", false,
-                                                      [&](bool on) { reports << on; }));
+        auto* row = place(
+            GlobalWidgets::getSwitchBtn("AUX to USB", false, [&](bool on) { reports << on; }));
         QCOMPARE(row->findChild<QLabel*>("rowTitle")->text(), QString("AUX to USB"));
         QCOMPARE(plateText(row), QString("OFF"));
         click(row->plate());
@@ -105,14 +105,15 @@ private slots:
         QTest::addColumn<QStringList>("shown");
         QTest::addColumn<QString>("selected");
         const QStringList aEmptyC{"A", "", "C"};
-        QTest::newRow("empty entries left out") << aEmptyC << 0 << "" << QStringList{"A", "C"} << "A";
-        QTest::newRow("index counts the shown items") << aEmptyC << 1 << "" << QStringList{"A", "C"}
-                                                      << "C";
+        QTest::newRow("empty entries left out")
+            << aEmptyC << 0 << "" << QStringList{"A", "C"} << "A";
+        QTest::newRow("index counts the shown items")
+            << aEmptyC << 1 << "" << QStringList{"A", "C"} << "C";
         QTest::newRow("index past the end") << aEmptyC << 5 << "" << QStringList{"A", "C"} << "A";
         QTest::newRow("negative index") << aEmptyC << -1 << "" << QStringList{"A", "C"} << "A";
         QTest::newRow("selectName wins") << aEmptyC << 1 << "X" << QStringList{"A", "C"} << "X";
-        QTest::newRow("translated") << QStringList{"Dry", "Wet"} << 1 << ""
-                                    << QStringList{"Dry", "Wet"} << "Wet";
+        QTest::newRow("translated")
+            << QStringList{"Dry", "Wet"} << 1 << "" << QStringList{"Dry", "Wet"} << "Wet";
         QTest::newRow("nothing to show") << QStringList{""} << 0 << "" << QStringList{} << "";
     }
     void downboxShows() {
@@ -133,9 +134,10 @@ private slots:
 
     void downboxReportsThePositionAmongAllItems() {
         QList<Choice> choices;
-        auto* row = place(GlobalWidgets::getDownbox(
-            "Title", {"A", "", "C"}, 0,
-            [&](int i, const QString& name) { choices << Choice{i, name}; }));
+        auto* row = place(
+            GlobalWidgets::getDownbox("Title", {"A", "", "C"}, 0, [&](int i, const QString& name) {
+                choices << Choice{i, name};
+            }));
         choose(row, "C");
         QCOMPARE(choices.size(), 1);
         QCOMPARE(choices[0].index, 2);
@@ -144,9 +146,10 @@ private slots:
 
         // In Chinese the translated entry reports the untranslated name.
         RvTranslator::instance().setLocale(RvLocalizations::chineseLocale);
-        auto* rec = place(GlobalWidgets::getDownbox(
-            rvTr("Rec Mode(L)"), {"Dry", "Wet"}, 0,
-            [&](int i, const QString& name) { choices << Choice{i, name}; }));
+        auto* rec = place(GlobalWidgets::getDownbox(rvTr("Rec Mode(L)"), {"Dry", "Wet"}, 0,
+                                                    [&](int i, const QString& name) {
+                                                        choices << Choice{i, name};
+                                                    }));
         QVERIFY(rvTr("Wet") != QString("Wet"));
         choose(rec, rvTr("Wet"));
         QCOMPARE(choices.size(), 2);
@@ -156,9 +159,10 @@ private slots:
 
     void downboxUpdateWaitsWhileItsListIsOpen() {
         QList<Choice> choices;
-        auto* row = place(GlobalWidgets::getDownbox(
-            "Mode", {"EXP", "Single FS", "Dual FS"}, 0,
-            [&](int i, const QString& name) { choices << Choice{i, name}; }));
+        auto* row = place(GlobalWidgets::getDownbox("Mode", {"EXP", "Single FS", "Dual FS"}, 0,
+                                                    [&](int i, const QString& name) {
+                                                        choices << Choice{i, name};
+                                                    }));
         row->apply("Mode", {"EXP", "Single FS", "Dual FS"}, 2);
         QCOMPARE(row->shownText(), QString("Dual FS"));
         click(row->field());
@@ -174,8 +178,8 @@ private slots:
 
     void sliderRowIsAlwaysMinus20To20InDecibels() {
         QList<double> reports;
-        auto* row =
-            place(GlobalWidgets::getParameSlider("Input Level", 3, [&](double v) { reports << v; }));
+        auto* row = place(
+            GlobalWidgets::getParameSlider("Input Level", 3, [&](double v) { reports << v; }));
         RvSlider* slider = row->slider();
         QCOMPARE(slider->config().min, -20.0);
         QCOMPARE(slider->config().max, 20.0);
@@ -187,7 +191,8 @@ private slots:
         QVERIFY(reports.isEmpty());
         // A press at the right end of the track reports the maximum.
         QWidget* track = slider->slider();
-        QTest::mouseClick(track, Qt::LeftButton, {}, QPoint(track->width() - 1, track->height() / 2));
+        QTest::mouseClick(track, Qt::LeftButton, {},
+                          QPoint(track->width() - 1, track->height() / 2));
         QVERIFY(!reports.isEmpty());
         QCOMPARE(reports.last(), 20.0);
     }

@@ -76,8 +76,9 @@ public:
     }
     Json askJson(int id, const QString& method, const Json& arg = nullptr) {
         const auto answer =
-            ask(id, method, arg.is_null() ? std::nullopt
-                                          : std::optional<QString>(QString::fromStdString(arg.dump())));
+            ask(id, method,
+                arg.is_null() ? std::nullopt
+                              : std::optional<QString>(QString::fromStdString(arg.dump())));
         return answer ? Json::parse(answer->toStdString(), nullptr, false) : Json();
     }
     Json state(int id) { return askJson(id, "test.state"); }
@@ -87,7 +88,8 @@ public:
         const Json calls = state(id)["calls"];  // a copy: the state is a temporary
         for (const Json& call : calls)
             if (call["m"] == method)
-                arguments << (call["a"].is_string() ? QString::fromStdString(call["a"]) : QString());
+                arguments << (call["a"].is_string() ? QString::fromStdString(call["a"])
+                                                    : QString());
         return arguments;
     }
     bool waitForCall(int id, const char* method, int count = 1, int ms = 10000) {
@@ -113,7 +115,8 @@ public:
     std::optional<QString> text(int id, const QString& name) {
         for (const Json& w : askJson(id, "test.widgets")) {
             const QString path = QString::fromStdString(w["path"]);
-            if ((path == name || path.endsWith(QLatin1Char('/') + name)) && w["visible"].get<bool>())
+            if ((path == name || path.endsWith(QLatin1Char('/') + name)) &&
+                w["visible"].get<bool>())
                 return QString::fromStdString(w["text"]);
         }
         return std::nullopt;
@@ -134,7 +137,8 @@ public:
         return ask(id, "test.click", QString::fromStdString(options.dump())).value_or("no answer");
     }
     QString chooseItem(int id, const QString& text) {
-        return ask(id, "test.chooseItem", QString::fromStdString(Json{{"text", text.toStdString()}}.dump()))
+        return ask(id, "test.chooseItem",
+                   QString::fromStdString(Json{{"text", text.toStdString()}}.dump()))
             .value_or("no answer");
     }
     // Opens a row's drop-down and picks the entry shown as `text`.
@@ -143,12 +147,14 @@ public:
         return opened == QLatin1String("ok") ? chooseItem(id, text) : opened;
     }
     QString clickButton(int id, const QString& text) {
-        return ask(id, "test.clickButton", QString::fromStdString(Json{{"text", text.toStdString()}}.dump()))
+        return ask(id, "test.clickButton",
+                   QString::fromStdString(Json{{"text", text.toStdString()}}.dump()))
             .value_or("no answer");
     }
     QString answerFileDialog(int id, const std::optional<QString>& path) {
         const Json request = path ? Json{{"path", path->toStdString()}} : Json::object();
-        return ask(id, "test.fileDialog", QString::fromStdString(request.dump())).value_or("no answer");
+        return ask(id, "test.fileDialog", QString::fromStdString(request.dump()))
+            .value_or("no answer");
     }
 
     void closeAll() {

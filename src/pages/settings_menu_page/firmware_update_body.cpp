@@ -102,7 +102,8 @@ RvFWUpdateBody::RvFWUpdateBody(QWidget* parent) : QWidget(parent) {
     browseButton_->setFixedSize(30, 30);
     browseButton_->setStyleSheet(kPlateStyle);
     browseButton_->setCursor(Qt::PointingHandCursor);
-    const QPixmap browse = assetPixmap(QStringLiteral("assets/image/settings/settings_icon_brow.png"));
+    const QPixmap browse =
+        assetPixmap(QStringLiteral("assets/image/settings/settings_icon_brow.png"));
     if (browse.isNull()) {
         browseButton_->setText(QStringLiteral("…"));
     } else {
@@ -188,8 +189,9 @@ void RvFWUpdateBody::setFirmwarePath(const QString& path) {
 }
 
 void RvFWUpdateBody::warnAboutPath() {
-    DialogHelper::showWarningDialog(rvTr(kCheckPath), [] {}, rvTr(QStringLiteral("Firmware Update")),
-                                    WarningDialogOptions().withContext(window()));
+    DialogHelper::showWarningDialog(
+        rvTr(kCheckPath), [] {}, rvTr(QStringLiteral("Firmware Update")),
+        WarningDialogOptions().withContext(window()));
 }
 
 void RvFWUpdateBody::changeEvent(QEvent* event) {

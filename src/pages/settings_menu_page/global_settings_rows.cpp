@@ -37,13 +37,20 @@ int entryOf(const std::vector<int>& list, std::size_t index) {
 
 QStringList globalItems(GlobalItemList list) {
     switch (list) {
-        case List::none: return {};
-        case List::inputMode: return {"A.GT", "E.GT", "Line"};
-        case List::recMode: return {"Dry", "Wet"};
-        case List::workingMode: return {"Stomp Mode", "Preset Mode"};
-        case List::bankSelMode: return {"Wait", "Initial"};
-        case List::exp2Mode: return {"EXP", "Single FS", "Dual FS"};
-        case List::midiInSource: return {"TRS Only", "USB Only", "Mixed"};
+        case List::none:
+            return {};
+        case List::inputMode:
+            return {"A.GT", "E.GT", "Line"};
+        case List::recMode:
+            return {"Dry", "Wet"};
+        case List::workingMode:
+            return {"Stomp Mode", "Preset Mode"};
+        case List::bankSelMode:
+            return {"Wait", "Initial"};
+        case List::exp2Mode:
+            return {"EXP", "Single FS", "Dual FS"};
+        case List::midiInSource:
+            return {"TRS Only", "USB Only", "Mixed"};
         case List::extFsFunctionNames: {
             QStringList names;
             for (const auto& [name, number] : kFSMapFunc) names << QString::fromLatin1(name);
@@ -57,7 +64,8 @@ QStringList globalItems(GlobalItemList list) {
             for (int n = 1; n <= 16; ++n) channels << QString::number(n);
             return channels;
         }
-        case List::clockSource: return {"Internal", "TRS Only", "USB Only", "External", "Mixed"};
+        case List::clockSource:
+            return {"Internal", "TRS Only", "USB Only", "External", "Mixed"};
     }
     return {};
 }

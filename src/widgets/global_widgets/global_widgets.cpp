@@ -3,8 +3,8 @@
 #include "common/l10n/rv_translator.h"
 #include "widgets/common/asset_pixmap.h"
 #include "widgets/common/shared_text_size.h"
-#include "widgets/dropdown_search/dropdown_popup.h"
 #include "widgets/controls/filtered_line_edit.h"
+#include "widgets/dropdown_search/dropdown_popup.h"
 #include "widgets/dropdown_search/dropdown_search.h"
 #include "widgets/global_widgets/rv_switch_controller.h"
 #include "widgets/sliders/rv_slider.h"
@@ -73,8 +73,9 @@ protected:
         p.drawRoundedRect(QRectF(rect()), 2, 2);
         const bool on = controller_.value();
         const QRect picture(width() - 10 - 20, (height() - 20) / 2, 20, 20);
-        const QPixmap image = assetPixmap(on ? QStringLiteral("assets/image/settings/settings_btn_on.png")
-                                             : QStringLiteral("assets/image/settings/settings_btn_off.png"));
+        const QPixmap image =
+            assetPixmap(on ? QStringLiteral("assets/image/settings/settings_btn_on.png")
+                           : QStringLiteral("assets/image/settings/settings_btn_off.png"));
         if (image.isNull()) {
             // Without the picture the state still shows: a filled or an empty dot.
             p.setPen(QPen(kText, 1.5));
@@ -112,8 +113,8 @@ private:
 }  // namespace
 
 GlobalSwitchRow::GlobalSwitchRow(const QString& title, bool value,
-                                 std::function<void(bool)> onChanged, int fieldWidth,
-                                 int textWidth, QWidget* parent)
+                                 std::function<void(bool)> onChanged, int fieldWidth, int textWidth,
+                                 QWidget* parent)
     : QWidget(parent),
       title_(title),
       controller_(RvSwitchController::forTag(title)),

@@ -68,7 +68,7 @@ public:
         QStringList items;
         QList<int> rawPositions;  // the position in `items` of each shown item
         QString selected;
-        int selectedIndex = -1;   // among the shown items; -1 for a `selectName`
+        int selectedIndex = -1;  // among the shown items; -1 for a `selectName`
     };
     static Shown shownFor(const QStringList& items, int index,
                           const std::optional<QString>& selectName);
