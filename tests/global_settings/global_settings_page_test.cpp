@@ -9,6 +9,7 @@
 #include "multi_window/rv_multi_sub_window_manager.h"
 #include "multi_window/window_creation_text.h"
 #include "widgets/controls/animation_scale.h"
+#include "widgets/controls/real_slider_base.h"
 #include "widgets/dropdown_search/dropdown_popup.h"
 #include "widgets/dropdown_search/dropdown_search.h"
 #include "widgets/dropdown_search/selection_widget.h"
@@ -95,6 +96,34 @@ private slots:
         // The same rows stay: nothing was made again.
         QCOMPARE(window->findChild<GlobalDownboxRow*>("Input Mode"), inputMode);
         QVERIFY(sent_.isEmpty());
+    }
+
+    void aRefreshLeavesTheSliderBeingDraggedAlone() {
+        GlobalDataStruct record;
+        auto window = windowWith(record);
+        QVERIFY(QTest::qWaitForWindowExposed(window.get()));
+        RvSlider* slider = window->findChild<GlobalSliderRow*>("Rec Level")->slider();
+        auto* track = static_cast<RealSliderBase*>(slider->slider());
+        const QPointF at(track->xFor(5), track->height() / 2.0);
+        QMouseEvent press(QEvent::MouseButtonPress, at, track->mapToGlobal(at), Qt::LeftButton,
+                          Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(track, &press);
+        QCOMPARE(sent_.size(), 1);
+        QCOMPARE(sent_[0].params, GlobalDataStruct::singleSettingMap(0x3100, 5));
+
+        // A record pushed while the user holds the slider: the slider stays under the pointer.
+        record.globalDataUSBAudio.recLevel = -10;
+        refreshWith(*window, record);
+        QTest::qWait(20);
+        QCOMPARE(slider->value(), 5.0);
+        QMouseEvent release(QEvent::MouseButtonRelease, at, track->mapToGlobal(at), Qt::LeftButton,
+                            Qt::NoButton, Qt::NoModifier);
+        QApplication::sendEvent(track, &release);
+        // The next record is shown once the user has let go.
+        record.globalDataUSBAudio.recLevel = -8;
+        refreshWith(*window, record);
+        QTRY_COMPARE(slider->value(), -8.0);
+        QCOMPARE(sent_.size(), 1);
     }
 
     void aChangeWithoutDeviceGoesBackToTheRecord() {
