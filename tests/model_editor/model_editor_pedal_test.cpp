@@ -262,6 +262,12 @@ private slots:
             // The panel keeps showing the module's model.
             QCOMPARE(int(editor()->knobPanel()->knobControls().size()), knobs);
         }
+        // An open type list closes when the chain tells of a change.
+        DropdownSearch* field = editor()->classifyDropdown();
+        QTest::mouseClick(field, Qt::LeftButton, {}, field->rect().center());
+        QTRY_VERIFY(field->isPopupOpen());
+        EditorFixture::chain()->setCurrentIndex(position);
+        QTRY_VERIFY(!field->isPopupOpen());
         // Selecting a module again shows every model with its own highlighted.
         QVERIFY(f_->select(EditorFixture::positionOfModule(kDelay)));
         QVERIFY(f_->select(position));

@@ -115,6 +115,9 @@ RvAlgorithmModelEdit::RvAlgorithmModelEdit(QWidget* parent) : QWidget(parent) {
     deleteArea_ = new RvDeleteDropArea(this);
     deleteArea_->hide();
 
+    // A catalogue read anew replaces its records: the page shows the new ones.
+    connect(&RvModelManagerCenter::sharedInstance(), &RvModelManagerCenter::catalogueChanged, this,
+            [this] { scheduleUpdate(false); });
     connect(&RvTranslator::instance(), &RvTranslator::localeChanged, this,
             [this] { scheduleUpdate(false); });
     controller();
