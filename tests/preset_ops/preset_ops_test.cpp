@@ -24,6 +24,7 @@
 
 #include "widgets/common/overlay_route.h"
 
+#include <QAbstractButton>
 #include <QDir>
 #include <QLabel>
 #include <QLineEdit>
@@ -341,6 +342,68 @@ private slots:
         QVERIFY(model().renameUserIr(6, QStringLiteral("Room Mic")));
         QTRY_COMPARE(tab.row(6)->name(), QStringLiteral("Room Mic"));
         QCOMPARE(pedalIrName(*pedal_, 6), QStringLiteral("Room Mic"));
+    }
+
+    // What the import makes of the files chosen, before any target is chosen: more than 240,
+    // a wrong extension, and files that use a user IR (with the question's two answers: confirm
+    // takes all in path order, "Cancel" the good ones in the order chosen).
+    void importChoices() {
+        QTemporaryDir folder;
+        chooser_->answers.push_back({folder.path()});
+        const auto before = ops_->exportJob();
+        RvBatchDialogs::askUserIrExport() = [](const QString&, const QString&,
+                                               RvBatchDialogs::Answer answer) { answer(true); };
+        ops_->startExport({72, 70, 73});
+        QTRY_VERIFY_WITH_TIMEOUT(ops_->exportJob() != before && !ops_->exportJob()->running(), 20000);
+        RvBatchDialogs::askUserIrExport() = {};
+        QStringList files = prstFiles(folder.path());
+        QCOMPARE(files.size(), 3);
+        const QString ir = files[0], good1 = files[1], good2 = files[2];  // 18-C, 19-A, 19-B
+        QCOMPARE(preset_import_files::checkFilePath(ir), -2);
+
+        auto importWith = [&](const QStringList& chosen) {
+            chooser_->answers.push_back(chosen);
+            ops_->importPreset();
+        };
+        QStringList many;
+        for (int i = 0; i < 241; ++i) many << good1;
+        importWith(many);
+        QTRY_COMPARE(topDialogMessage(window_),
+                     QStringLiteral("The number of files imported into preset cannot exceed 240"));
+        QVERIFY(clickInTopDialog(window_, QStringLiteral("ok")));
+
+        QFile::copy(good1, folder.path() + "/song.PRST");
+        importWith({good1, folder.path() + "/song.PRST"});
+        QTRY_VERIFY(topDialogMessage(window_).startsWith("Wrong preset file."));
+        QVERIFY(clickInTopDialog(window_, QStringLiteral("ok")));
+
+        // Confirm: all three, sorted by path; the first file goes to the first target.
+        controller_->selectedIndexes.set({90, 91, 92});
+        importWith({good2, ir, good1});
+        QTRY_VERIFY(topDialogMessage(window_).startsWith("The presets you selected contain 3rd party IR files"));
+        QVERIFY(confirm());
+        QWidget* alert = nullptr;
+        QTRY_VERIFY((alert = window_->findChild<QWidget*>(QStringLiteral("presetImportAlert"))));
+        QTest::mouseClick(alert->findChild<QAbstractButton*>(QStringLiteral("import")), Qt::LeftButton);
+        QTRY_VERIFY_WITH_TIMEOUT(ops_->importJob() && !ops_->importJob()->running(), 20000);
+        QCOMPARE(ops_->importJob()->jobStatus, 1);
+        QTRY_VERIFY(openDialogs(window_).isEmpty());
+        QCOMPARE(pedalPresetName(*pedal_, 90), pedalPresetName(*pedal_, 70));
+        QCOMPARE(pedalPresetName(*pedal_, 91), pedalPresetName(*pedal_, 72));
+        QCOMPARE(pedalPresetName(*pedal_, 92), pedalPresetName(*pedal_, 73));
+
+        // "Cancel": the two good ones, in the order chosen.
+        controller_->selectedIndexes.set({95, 96});
+        const auto earlier = ops_->importJob();
+        importWith({good2, ir, good1});
+        QTRY_VERIFY(topDialogMessage(window_).startsWith("The presets you selected contain 3rd party IR files"));
+        QVERIFY(clickInTopDialog(window_, QStringLiteral("cancel")));
+        QTRY_VERIFY((alert = window_->findChild<QWidget*>(QStringLiteral("presetImportAlert"))) &&
+                    qobject_cast<OverlayRoute*>(alert)->isOpen());
+        QTest::mouseClick(alert->findChild<QAbstractButton*>(QStringLiteral("import")), Qt::LeftButton);
+        QTRY_VERIFY_WITH_TIMEOUT(ops_->importJob() != earlier && !ops_->importJob()->running(), 20000);
+        QCOMPARE(pedalPresetName(*pedal_, 95), pedalPresetName(*pedal_, 73));
+        QCOMPARE(pedalPresetName(*pedal_, 96), pedalPresetName(*pedal_, 72));
     }
 
     // What the file checks make of the files a user chooses.

@@ -7,11 +7,13 @@
 #include "model/catalogue/rv_model_manager_center.h"
 #include "model/rv_model_preset_control.h"
 #include "pages/main_window/preset_list/operations/ir_row_menu.h"
-#include "pages/main_window/preset_list/operations/preset_operation_alerts.h"
+#include "rv_components/alerts/rv_alert.h"
+#include "rv_components/alerts/rv_alert_widget.h"
 #include "widgets/common/dialog_helper.h"
 #include "widgets/common/toast.h"
 
 #include <QContextMenuEvent>
+#include <QMouseEvent>
 #include <QEvent>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -40,12 +42,11 @@ IrListRow::IrListRow(int slot, QWidget* parent) : QWidget(parent), slot_(slot) {
     setObjectName(QStringLiteral("irRow%1").arg(slot));
     setFixedHeight(IrListTab::kRowHeight);
     auto* layout = new QHBoxLayout(this);
-    layout->setContentsMargins(0, 0, 8, 0);
-    layout->setSpacing(0);
+    layout->setContentsMargins(6, 0, 8, 0);
+    layout->setSpacing(6);
     number_ = cell(this, fontSize14, "#CCCCCC");
     number_->setObjectName(QStringLiteral("irRowNumber"));
     number_->setFixedWidth(kNumberWidth);
-    number_->setAlignment(Qt::AlignCenter);
     number_->setText(IrListTab::slotNumber(slot));
     name_ = cell(this, fontSize14, "#CCCCCC");
     name_->setObjectName(QStringLiteral("irRowName"));
@@ -61,8 +62,16 @@ QString IrListRow::name() const {
     return name_->text();
 }
 
+void IrListRow::mouseReleaseEvent(QMouseEvent* event) {
+    if (event->button() == Qt::RightButton && rect().contains(event->position().toPoint()))
+        emit menuRequested(slot_, event->globalPosition().toPoint());
+    QWidget::mouseReleaseEvent(event);
+}
+
 void IrListRow::contextMenuEvent(QContextMenuEvent* event) {
-    emit menuRequested(slot_, event->globalPos());
+    // A right click opens the menu on its release; only the menu key comes this way.
+    if (event->reason() == QContextMenuEvent::Keyboard)
+        emit menuRequested(slot_, mapToGlobal(rect().center()));
     event->accept();
 }
 
@@ -94,12 +103,12 @@ IrListTab::IrListTab(QWidget* parent) : QWidget(parent) {
     header->setObjectName(QStringLiteral("irListHeader"));
     header->setFixedHeight(kHeaderHeight);
     auto* headerLayout = new QHBoxLayout(header);
-    headerLayout->setContentsMargins(0, 0, 0, 0);
-    headerLayout->setSpacing(0);
-    numberTitle_ = cell(header, fontSize14, "#666666");
+    // Lined up with the preset tab's title bar and with the rows below.
+    headerLayout->setContentsMargins(6, 0, 14, 0);
+    headerLayout->setSpacing(6);
+    numberTitle_ = cell(header, fontSize14, "#CCCCCC");
     numberTitle_->setFixedWidth(kNumberWidth);
-    numberTitle_->setAlignment(Qt::AlignCenter);
-    nameTitle_ = cell(header, fontSize14, "#666666");
+    nameTitle_ = cell(header, fontSize14, "#CCCCCC");
     headerLayout->addWidget(numberTitle_);
     headerLayout->addWidget(nameTitle_, 1);
     layout->addWidget(header);
@@ -172,13 +181,13 @@ void IrListTab::importIr(int) {
     DialogHelper::showWarningDialog(
         rvTr(QStringLiteral(
             "This operation will overwrite the currently selected IR file. Do you want to continue?")),
-        [] { preset_operation_alerts::irManager(); }, rvTr(QStringLiteral("Import IR")),
+        [] { RvAlertWidget::getIrManageView(); }, rvTr(QStringLiteral("Import IR")),
         WarningDialogOptions().withContext(window()).withCancel([] {}));
 }
 
 void IrListTab::renameIr(int slot) {
     const QString name = rows_[slot]->name();
-    preset_operation_alerts::irRename(
+    RvAlertWidget::getIRReName(
         this, rvTr(QStringLiteral("IR file name")), rvTr(QStringLiteral("Rename IR")), name,
         rvTr(QStringLiteral("IR file number")), slotNumber(slot), [slot](const QString& newName) {
             // The model refuses a name the pedal could not give back; then nothing was sent.

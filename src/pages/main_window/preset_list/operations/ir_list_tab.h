@@ -22,6 +22,7 @@ signals:
     void menuRequested(int slot, const QPoint& globalPos);
 
 protected:
+    void mouseReleaseEvent(QMouseEvent* event) override;
     void contextMenuEvent(QContextMenuEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
     void enterEvent(QEnterEvent* event) override;

@@ -9,9 +9,10 @@
 #include "model/records/rv_model_preset.h"
 #include "model/rv_model_preset_control.h"
 #include "pages/main_window/preset_list/operations/preset_import_files.h"
-#include "pages/main_window/preset_list/operations/preset_operation_alerts.h"
 #include "pages/main_window/preset_list/preset_list_controller.h"
 #include "common/common/rv_preset_number.h"
+#include "rv_components/alerts/rv_alert.h"
+#include "rv_components/alerts/rv_alert_widget.h"
 #include "widgets/common/dialog_helper.h"
 #include "widgets/common/loading_dialog.h"
 #include "widgets/common/toast.h"
@@ -150,7 +151,7 @@ void PresetListOperations::toolbarRename() {
     const int s = selected.first();
     const auto entry = controller_->entryAt(s);
     if (!entry) return;
-    preset_operation_alerts::presetRename(
+    RvAlertWidget::showReNameAlert(
         column_, getPresetNumberWithIndex(s), rvTr(QStringLiteral("Rename")), entry->name,
         entry->style, [guard = QPointer(this), s](const QString& name, const QString& style) {
             if (!guard || !guard->alive()) return;
@@ -237,7 +238,7 @@ void PresetListOperations::deletePreset(std::optional<int> index) {
             guard->deleteJob_ = RvModelUploadCenter::sharedInstance().addOperateTask(
                 toVector(targets), RvModelOperate::kDeleteAddress);
             guard->deleteJob_->startOperate();
-            guard->progressAlert_ = preset_operation_alerts::progress(
+            guard->progressAlert_ = RvAlertWidget::getProgressAlert(
                 guard->column_, rvTr(QStringLiteral("Delete")),
                 rvTr(QStringLiteral("Deleting presets, please wait...")), guard->progressValue);
         },
@@ -282,7 +283,7 @@ void PresetListOperations::exportTo(const QList<int>& presets) {
         guard->exportJob_ = job;
         job->savePath = paths.first();
         job->startGetPresets();
-        guard->progressAlert_ = preset_operation_alerts::progress(
+        guard->progressAlert_ = RvAlertWidget::getProgressAlert(
             guard->column_, rvTr(QStringLiteral("Export Preset")),
             rvTr(QStringLiteral("Exporting presets, please wait...")), guard->progressValue);
     });
@@ -370,12 +371,12 @@ void PresetListOperations::classifyAndChoose(const QStringList& paths) {
 }
 
 void PresetListOperations::importFilePaths(const QStringList& paths) {
-    importDialog_ = preset_operation_alerts::importTargets(
+    importDialog_ = RvAlertWidget::getImprtAlert(
         selectedIndexes(), column_, paths, [guard = QPointer(this), paths](const QList<int>& chosen) {
             if (!guard || !guard->alive()) return;
             QList<int> targets = chosen;
             std::sort(targets.begin(), targets.end());
-            guard->progressAlert_ = preset_operation_alerts::progress(
+            guard->progressAlert_ = RvAlertWidget::getProgressAlert(
                 guard->column_, rvTr(QStringLiteral("Import Preset Tip")),
                 rvTr(QStringLiteral("Importing presetes, please wait...")), guard->progressValue);
             QTimer::singleShot(kImportStartMs, guard, [guard, targets, paths] {
@@ -402,7 +403,7 @@ void PresetListOperations::updateProgress(std::size_t done, std::size_t total) {
 
 void PresetListOperations::endProgress() {
     progressValue.set(0.0);
-    preset_operation_alerts::close(progressAlert_);
+    if (progressAlert_) progressAlert_->closeRoute();
     progressAlert_ = nullptr;
 }
 
@@ -425,7 +426,7 @@ void PresetListOperations::onOperateJob(const std::shared_ptr<RvModelOperate>& j
         return;
     }
     if (status == RvJobStatus::done) {
-        preset_operation_alerts::close(importDialog_);
+        if (importDialog_) importDialog_->closeRoute();
         importDialog_ = nullptr;
         model().requestCurretPerset();
     } else if (status == RvJobStatus::refused) {

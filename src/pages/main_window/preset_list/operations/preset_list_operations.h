@@ -17,6 +17,7 @@
 class PresetListSourceController;
 class RvModelExport;
 class RvModelOperate;
+class RvAlert;
 class RvModelPresetControl;
 
 // The preset column's operations on the pedal's presets: rename, copy, paste, move, delete,
@@ -92,6 +93,6 @@ private:
     std::shared_ptr<RvModelOperate> importJob_;
     std::shared_ptr<RvModelOperate> deleteJob_;
     std::shared_ptr<RvModelExport> exportJob_;
-    QPointer<QWidget> progressAlert_;
-    QPointer<QWidget> importDialog_;
+    QPointer<RvAlert> progressAlert_;
+    QPointer<RvAlert> importDialog_;
 };
