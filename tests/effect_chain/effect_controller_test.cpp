@@ -176,6 +176,12 @@ private slots:
         QVERIFY(c()->copyEffect(c()->effectList()[1]));
         QCOMPARE(session_->takeToasts(), QStringList{"success:Copy Success"});
         const std::vector<double> copied = pedal().params[1];
+        // A module that has left the chain copies nothing; the copy made stays.
+        Effect gone = c()->effectList()[0];
+        gone.slotId = 11;
+        QVERIFY(!c()->copyEffect(gone));
+        QCOMPARE(session_->takeToasts(), QStringList{});
+        QCOMPARE(c()->copiedEffect()->name, QStringLiteral("DLY"));
 
         // Another preset, chosen on the pedal: the first module is selected.
         QVERIFY(session_->pedal().control({"footswitch", "5"}));
@@ -258,6 +264,16 @@ private slots:
         QVERIFY(RvModelPresetControl::sharedInstance().pendingWaits() > 0);
         QVERIFY(session_->unplug());
         QVERIFY(waitFor([&] { return !session_->controller(); }));
+        {
+            // With no pedal an edit sends nothing, changes nothing and reports no success.
+            EffectController lone;
+            lone.onInit();
+            session_->takeToasts();
+            QVERIFY(!lone.addEffect(EffectController::newEffect(3)));
+            QVERIFY(!lone.insertEffect(EffectController::newEffect(3), 0));
+            QVERIFY(lone.effectList().isEmpty());
+            QCOMPARE(session_->takeToasts(), QStringList{});
+        }
         QTest::qWait(1700);
         QCOMPARE(answers, 0);
         QCOMPARE(RvModelPresetControl::sharedInstance().pendingWaits(), std::size_t(0));

@@ -178,8 +178,9 @@ void EffectItem::mouseReleaseEvent(QMouseEvent* event) {
     if (!controller_) return;
     if (switchRect().contains(event->position().toPoint()))
         controller_->switchEffect(effect_);
-    else if (rect().contains(event->position().toPoint()))
-        controller_->setCurrentIndex(controller_->positionOf(effect_));
+    else if (const int position = controller_->positionOf(effect_);
+             position >= 0 && rect().contains(event->position().toPoint()))
+        controller_->setCurrentIndex(position);
     event->accept();
 }
 
