@@ -24,6 +24,7 @@ fi
 # The picture takers, one per part of the program; each takes OUTPUT_FOLDER and a language.
 programs=(startup_screenshots top_bar_screenshots alert_screenshots kit_screenshots effect_chain_screenshots)
 programs+=(settings_screenshots)
+programs+=(global_eq_screenshots)
 cmake --build "$build" --target "${programs[@]}" --parallel 3
 
 # The editor's debug lines go to a log beside the pictures; the picture paths to the terminal.

@@ -40,7 +40,7 @@ private slots:
         parent_->resize(200, 100);
         QPixmap picture(20, 20);
         picture.fill(Qt::yellow);
-        box_ = new DragMoveBox(picture, 3, parent_.get());
+        box_ = new DragMoveBox(picture, QSize(20, 20), 3, parent_.get());
         parent_->show();
     }
 
@@ -87,7 +87,7 @@ private slots:
     }
 
     void anAreaOfTheParentBoundsTheHandle() {
-        auto* strip = new DragMoveBox(QPixmap(), 0, parent_.get(), QRectF(30, 40, 120, 20));
+        auto* strip = new DragMoveBox(QPixmap(), QSize(20, 20), 0, parent_.get(), QRectF(30, 40, 120, 20));
         strip->show();
         box_ = strip;
         QSignalSpy ended(strip, &DragMoveBox::ended);

@@ -45,14 +45,13 @@ QPointF DragMoveBoxTrack::move(QPointF delta) {
     return position_;
 }
 
-DragMoveBox::DragMoveBox(const QPixmap& image, int index, QWidget* parent,
+DragMoveBox::DragMoveBox(const QPixmap& image, QSize size, int index, QWidget* parent,
                          std::optional<QRectF> area)
     : QWidget(parent),
       image_(image),
       index_(index),
       area_(area),
       track_(QSizeF(), QSizeF(), QPointF()) {
-    const QSize size = image.isNull() ? QSize(20, 20) : image.deviceIndependentSize().toSize();
     setFixedSize(size);
     setCursor(Qt::OpenHandCursor);
     place();

@@ -45,7 +45,8 @@ private:
 class DragMoveBox : public QWidget {
     Q_OBJECT
 public:
-    DragMoveBox(const QPixmap& image, int index, QWidget* parent,
+    // The picture is drawn at `size` (pictures are drawn at twice their shown size).
+    DragMoveBox(const QPixmap& image, QSize size, int index, QWidget* parent,
                 std::optional<QRectF> area = std::nullopt);
 
     int index() const { return index_; }

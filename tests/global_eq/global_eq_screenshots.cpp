@@ -1,0 +1,66 @@
+// Takes pictures of the Global EQ window in one language: as the pedal starts, and with two
+// bands at +20 dB on 1000 Hz, where the curve breaks above the graph.
+//
+//   global_eq_screenshots OUTPUT_FOLDER en_US|zh_CN
+//
+// Run through scripts/screenshots.sh.
+
+#include "app/my_app.h"
+#include "common/l10n/rv_translator.h"
+#include "model/records/rv_global_eq_model.h"
+#include "multi_window/rv_global_setting_window.h"
+#include "multi_window/rv_multi_sub_window_manager.h"
+#include "multi_window/window_creation_text.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QTest>
+
+#include <nlohmann/json.hpp>
+
+#include <cstdio>
+
+int main(int argc, char** argv) {
+    QApplication application(argc, argv);
+    if (argc != 3) {
+        std::fprintf(stderr, "usage: global_eq_screenshots OUTPUT_FOLDER en_US|zh_CN\n");
+        return 2;
+    }
+    const QDir out(QString::fromLocal8Bit(argv[1]));
+    const QString locale = QString::fromLocal8Bit(argv[2]);
+    const QString tag = locale.startsWith(QLatin1String("zh")) ? QStringLiteral("zh")
+                                                              : QStringLiteral("en");
+    MyApp::applyTheme();
+    RvTranslator::instance().setLocale(locale);
+
+    auto shoot = [&](const RvGlobalEQModel& record, const QString& name) {
+        const WindowInfo info = WindowInfo::forKey(WindowKey::globalEQ);
+        const QString creation = window_creation_text::build(
+            info, nlohmann::ordered_json(record.toJson().toStdString()));
+        auto window = RvMultiSubWindowManager::createWindowEntity({"multi_window", "1", creation});
+        window->resize(info.windowSize);
+        window->initState();
+        window->show();
+        QTest::qWaitForWindowExposed(window.get());
+        QTest::qWait(300);
+        const QString path = out.filePath(QStringLiteral("global-eq-%1-%2.png").arg(name, tag));
+        window->grab().save(path);
+        std::printf("%s\n", qPrintable(path));
+    };
+
+    RvGlobalEQModel start;
+    start.globalEQSwitch = 1;
+    start.globalEQVolume = 50;
+    start.globalEQBand3Gain = -6;
+    start.globalEQBand4Gain = 4.5;
+    start.globalEQBand4Q = 1.4;
+    shoot(start, QStringLiteral("window"));
+
+    RvGlobalEQModel twoBands = start;
+    twoBands.globalEQBand1Freq = twoBands.globalEQBand2Freq = 1000;
+    twoBands.globalEQBand1Gain = twoBands.globalEQBand2Gain = 20;
+    twoBands.globalEQBand3Gain = 0;
+    twoBands.globalEQLowCutFreq = 19;
+    shoot(twoBands, QStringLiteral("two-bands"));
+    return 0;
+}
