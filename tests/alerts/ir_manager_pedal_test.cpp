@@ -179,6 +179,31 @@ private slots:
         QCOMPARE(center.irImportProgress(), progressBefore);
         QVERIFY(pedalIrs() == before);
     }
+
+    // The pedal pulled out while the import asks about a file: the import closes its question
+    // and both alerts itself, and says the transfer failed.
+    void aPedalThatGoesAwayClosesTheAlerts() {
+        Window w;
+        SlotChoiceAlert* manager = openManager(w, {file("odd16.wav", irtest::unconvertible16())});
+        QVERIFY(manager);
+        tapRow(manager, 0);
+        click(child(manager, "import"));
+        QVERIFY(waitFor([&] { return qobject_cast<WarningDialog*>(w.top()) != nullptr; }));
+        QCOMPARE(w.open().size(), 3);
+        QVERIFY(pedal_->control({"unplug"}));
+        QVERIFY(waitFor([] { return RvDeviceManager::instance().getCurrentDevice() == nullptr; }));
+        QVERIFY(waitFor([&] { return w.open().size() == 1; }));
+        QVERIFY(idleMachine());
+        auto* notice = qobject_cast<WarningDialog*>(w.top());
+        QVERIFY(notice);
+        QCOMPARE(child<QLabel>(notice, "message")->text(),
+                 QString("Data transfer timeout. Please try again."));
+        click(child(notice, "confirm"));
+        QVERIFY(w.open().isEmpty());
+        QVERIFY(w.toasts.isEmpty());
+        QVERIFY(pedal_->control({"replug"}));
+        QVERIFY(waitFor([] { return RvDeviceManager::instance().getCurrentDevice() != nullptr; }));
+    }
 };
 
 QTEST_MAIN(IrManagerPedalTest)

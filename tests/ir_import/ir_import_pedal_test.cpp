@@ -276,13 +276,9 @@ TEST_F(IrImportPedal, RefusedFilesAreAskedAboutAndLeaveTheirSlots) {
         cut.write(readAll(file("whole.wav")).left(44 + 100));  // the data chunk cut short
     }
     {
-        // Says 16 bits, so it goes to the library, whose conversion fails on the unknown
-        // format tag.
         QFile odd(file("odd16.wav"));
         ASSERT_TRUE(odd.open(QIODevice::WriteOnly));
-        odd.write(irtest::riff(
-            irtest::chunk("fmt ", irtest::le(0x1234, 2) + irtest::formatBody(1, 48000, 16).mid(2)) +
-            irtest::chunk("data", irtest::ramp(64))));
+        odd.write(irtest::unconvertible16());
     }
     writeWav(file("good.wav"), 44100, 1, SF_FORMAT_PCM_24, values24(300));
     using Slots = std::vector<std::pair<std::string, QByteArray>>;
@@ -399,7 +395,9 @@ TEST_F(IrImportPedal, APedalThatGoesAwayEndsTheImport) {
     EXPECT_TRUE(idleMachine());
     idle(kLongInterval + 300);
     EXPECT_EQ(sends(lines), 1);
-    EXPECT_TRUE(user.timeouts.isEmpty());
+    // The alerts close and the user is told, once.
+    EXPECT_EQ(user.alertsClosed, 1);
+    EXPECT_EQ(user.timeouts, QStringList{"Import IR|Data transfer timeout. Please try again.|OK"});
     EXPECT_TRUE(user.toasts.isEmpty());
     IR_ImportTask::setTimings({20, kCalmInterval});
 

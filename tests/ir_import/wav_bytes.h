@@ -44,4 +44,11 @@ inline QByteArray ramp(int count) {
     return out;
 }
 
+// Says 16 bits at 48000 Hz, so the import hands it to the device library, whose conversion fails
+// on the unknown format tag 0x1234: a file error met during the import.
+inline QByteArray unconvertible16() {
+    return riff(chunk("fmt ", le(0x1234, 2) + formatBody(1, 48000, 16).mid(2)) +
+                chunk("data", ramp(64)));
+}
+
 }  // namespace irtest

@@ -6,6 +6,7 @@
 #include <QFileInfo>
 
 #include <cstring>
+#include <memory>
 
 #include "common/files/rv_file_chooser.h"
 #include "common/l10n/rv_translator.h"
@@ -19,6 +20,7 @@
 #include "widgets/common/dialog_helper.h"
 #include "widgets/common/loading_dialog.h"
 #include "widgets/common/toast.h"
+#include "widgets/common/warning_dialog.h"
 
 namespace {
 
@@ -146,16 +148,20 @@ IrFileCheck checkIrFiles(const QStringList& paths) {
 
 IrImportUi irImportUi(QPointer<RvAlert> progressAlert, QPointer<RvAlert> manager) {
     IrImportUi ui;
-    ui.closeAlerts = [progressAlert, manager] {
+    // The file-error question on screen, if any: an import that ends while it is asked (the
+    // pedal went away) closes it with the other alerts, unanswered.
+    auto question = std::make_shared<QPointer<WarningDialog>>();
+    ui.closeAlerts = [progressAlert, manager, question] {
+        if (*question) (*question)->closeRoute();
         if (progressAlert) progressAlert->closeRoute();
         if (manager) manager->closeRoute();
     };
-    ui.askFileError = [](const QString& title, const QString& message,
-                         std::function<void()> onContinue, std::function<void()> onCancel) {
+    ui.askFileError = [question](const QString& title, const QString& message,
+                                 std::function<void()> onContinue, std::function<void()> onCancel) {
         WarningDialogOptions options;
         options.withCancel(onCancel).withClose(onCancel);
-        if (!DialogHelper::showWarningDialog(message, onContinue, title, options) && onCancel)
-            onCancel();
+        *question = DialogHelper::showWarningDialog(message, onContinue, title, options);
+        if (!*question && onCancel) onCancel();
     };
     ui.showTimeout = [](const QString& title, const QString& message, const QString& okText,
                         std::function<void()> onOk) {

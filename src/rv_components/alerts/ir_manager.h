@@ -31,5 +31,6 @@ IrFileCheck checkIrFiles(const QStringList& paths);
 
 // What an IR import shows, as dialogs and toasts of the window: the question on a bad file and
 // the time-out notice as warnings (their close picture counts as "Cancel" and "OK"), the
-// success toast, and the closing of the progress alert and the IR manager by their handles.
+// success toast, and the closing of the progress alert, the IR manager and a question still
+// open, by their handles.
 IrImportUi irImportUi(QPointer<RvAlert> progressAlert, QPointer<RvAlert> manager);

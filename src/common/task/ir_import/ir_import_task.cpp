@@ -71,7 +71,7 @@ std::shared_ptr<IR_ImportTask> IR_ImportTask::MODELMNAGE_StartIrImport(QList<int
 void IR_ImportTask::endAllImports() {
     auto imports = std::exchange(liveImports(), {});
     for (const auto& weak : imports)
-        if (auto import = weak.lock()) import->endTask();
+        if (auto import = weak.lock()) import->endWithoutDevice();
 }
 
 IR_ImportTask::IR_ImportTask(QList<int> destList, QStringList paths, QList<QByteArray> dataList,
@@ -184,6 +184,12 @@ void IR_ImportTask::finishSuccess() {
     auto& center = RvModelManagerCenter::sharedInstance();
     center.setIrImportProgress(0);
     center.setIrImportProgressText(QString());
+    // Every file skipped after its file error: nothing reached the pedal, so no success is
+    // claimed. The user was told about each file.
+    if (skipped_ >= myIRTaskInput->total) {
+        log("[IR]Import IR finished, no file imported.");
+        return;
+    }
     log("[IR]Import IR and request IR list all success.");
     if (ui_.showSuccess) ui_.showSuccess(rvTr("Import Success"));
 }
@@ -193,7 +199,7 @@ void IR_ImportTask::requestList() {
     setProgress(myIRTaskInput->total);
     log("[IR]request ir name list.");
     if (!RvDeviceManager::instance().getCurrentDevice()) {
-        endTask();
+        endWithoutDevice();
         return;
     }
     RvModelPresetControl::sharedInstance().requestUserIrList();
@@ -211,7 +217,7 @@ void IR_ImportTask::FSM_ACTImportIR() {
             case SendResult::sent:
                 break;
             case SendResult::noDevice:
-                self->endTask();
+                self->endWithoutDevice();
                 break;
             case SendResult::fileError:
                 self->askFileError(in.nameList[index]);
@@ -279,7 +285,9 @@ void IR_ImportTask::askFileError(const QString& fileName) {
     auto self = shared_from_this();
     auto onContinue = [self] {
         // As if the pedal had acknowledged the file: the slot stays as it was.
-        if (self->isHead()) RvTaskMangager::instance().InputEvent(IR_INPUT_NEXT);
+        if (!self->isHead()) return;
+        ++self->skipped_;
+        RvTaskMangager::instance().InputEvent(IR_INPUT_NEXT);
     };
     auto onCancel = [self] {
         if (self->ended_) return;
@@ -316,6 +324,21 @@ void IR_ImportTask::timeOut() {
     }
     ui_.showTimeout(rvTr("Import IR"), rvTr("Data transfer timeout. Please try again."), rvTr("OK"),
                     std::move(onOk));
+}
+
+// The pedal went away: the import ends, its alerts (and any question) close, and the user is
+// told that the transfer did not complete. The notice comes on the next turn of the loop, after
+// the connection page has closed the window's dialogs for the same loss.
+void IR_ImportTask::endWithoutDevice() {
+    if (ended_) return;
+    auto self = shared_from_this();
+    endTask();
+    if (ui_.closeAlerts) ui_.closeAlerts();
+    if (!ui_.showTimeout) return;
+    QTimer::singleShot(0, [ui = ui_] {
+        ui.showTimeout(rvTr("Import IR"), rvTr("Data transfer timeout. Please try again."),
+                       rvTr("OK"), [] {});
+    });
 }
 
 void IR_ImportTask::forget() {
@@ -377,7 +400,7 @@ void IR_ImportTask::onResendTick() {
     if (!resendMessage_) return;
     RvDevice* device = RvDeviceManager::instance().getCurrentDevice();
     if (!device) {
-        endTask();
+        endWithoutDevice();
         return;
     }
     device->sendMessage(kIrDataAddress, message_);

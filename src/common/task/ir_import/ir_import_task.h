@@ -44,7 +44,8 @@ QString irLogTime();
 // one message; the next one is sent when the pedal acknowledges it, an unanswered message is
 // sent again three times, 5 s apart, and 5 s after the last resend the import times out. After
 // the last file the user IR list is requested (and waited for like a file), then
-// "Import Success" is shown. The import ends early when the pedal goes away.
+// "Import Success" is shown, unless every file was skipped. The import ends early when the pedal
+// goes away.
 class IR_ImportTask : public std::enable_shared_from_this<IR_ImportTask> {
 public:
     // Makes the import and, after the start delay, queues it on the task machine. The IR
@@ -58,7 +59,8 @@ public:
 
     static void setTimings(IrImportTimings timings);
     static IrImportTimings timings();
-    // Ends every import at once (the pedal went away): no further send, no dialog.
+    // Ends every import at once (the pedal went away): no further send; the alerts close and
+    // the time-out notice tells the user.
     static void endAllImports();
 
     IR_ImportTask(QList<int> destList, QStringList pathList, QList<QByteArray> dataList,
@@ -92,6 +94,7 @@ private:
     void abortWithListRequest();
     void requestList();
     void timeOut();
+    void endWithoutDevice();
     void endTask();
     void forget();
     void startWaitTimer(bool resendMessage);
@@ -105,6 +108,7 @@ private:
     std::weak_ptr<RvTask> task_;
     QPointer<QTimer> resendTimer;
     int resendCount_ = 0;
+    int skipped_ = 0;  // files passed over by "Continue" after their file error
     bool resendMessage_ = false;
     RvParamMap message_;
     bool ended_ = false;

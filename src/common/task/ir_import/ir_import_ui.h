@@ -8,7 +8,8 @@
 // starts an import; the texts arrive translated. A hook left empty shows nothing, and a
 // question without its hook is answered as its cancel.
 struct IrImportUi {
-    // Closes the progress alert and the IR manager dialog (by their handles).
+    // Closes the progress alert and the IR manager dialog (by their handles), and the
+    // file-error question if it is still open, without answering it.
     std::function<void()> closeAlerts;
     // Warning with "Continue" and "Cancel". Exactly one answer must follow; closing the dialog
     // by its close picture (or dismissing it) counts as "Cancel".
