@@ -67,7 +67,16 @@ long residentKb() {
     return -1;
 }
 
+std::vector<PageQuery>& pageQueries() {
+    static std::vector<PageQuery> queries;
+    return queries;
+}
+
 }  // namespace
+
+void addPageQuery(PageQuery query) {
+    pageQueries().push_back(std::move(query));
+}
 
 bool enabled() {
     return qgetenv("VELMORA_TEST_QUERIES") == "1";
@@ -151,6 +160,9 @@ MultiWindowClient::CallHandler wrap(MultiWindowClient::CallHandler handler,
                 error = input::answerFileDialog(textOf("path"));
             // The answer comes once the click has been handled, so the caller can go on.
             channel->invoke(0, method, error.value_or(QStringLiteral("ok")));
+        } else {
+            for (const PageQuery& query : pageQueries())
+                if (query(*target, *channel, method, text)) break;
         }
     };
 }

@@ -4,6 +4,8 @@
 
 #include <QString>
 
+#include <functional>
+
 class RvGlobalSettingWindow;
 
 // Queries that let the tests look into a settings window's run through its channel. They
@@ -24,9 +26,16 @@ class RvGlobalSettingWindow;
 //   "test.clickButton" {"text"}: a click on the shown button with that text
 //   "test.fileDialog"  {"path"} chooses that file in the open file dialog, {} cancels it
 //                      (the four answer "ok" or what they could not do)
+// A page adds queries of its own with `addPageQuery`.
 namespace settings_window_test_queries {
 
 bool enabled();
+
+// A page's own queries: given every "test." call that the list above does not hold, true when
+// it took the call (it then answers through the channel itself).
+using PageQuery = std::function<bool(RvGlobalSettingWindow& window, MultiWindowClient& channel,
+                                     const QString& method, const QString& argument)>;
+void addPageQuery(PageQuery query);
 
 // The run's call handler with the queries in front of it; every call is recorded first.
 MultiWindowClient::CallHandler wrap(MultiWindowClient::CallHandler handler,

@@ -1,0 +1,31 @@
+#pragma once
+
+#include "pages/main_window/preset_settings/preset_settings_entries.h"
+
+#include <QWidget>
+
+#include <array>
+
+class RvModelPreset;
+class TargetColumn;
+
+// One expression tab ("Exp - 1A", "Exp - 1B", "Exp - 2"): the three targets of one expression
+// pedal, each a module of the chain, one of its parameters and the range the pedal sweeps.
+// Each change is sent to the pedal; the tab shows it once the pedal's answer has come back.
+class ExpContent : public QWidget {
+    Q_OBJECT
+public:
+    explicit ExpContent(int pedal, QWidget* parent = nullptr);
+
+    // Updates the columns in place; open drop-down lists of the tab close right after.
+    void setRecord(const RvModelPreset& preset);
+    TargetColumn* column(int n) const { return columns_[n]; }
+    int pedal() const { return pedal_; }
+
+private:
+    void closePopups();
+
+    const int pedal_;
+    std::array<TargetColumn*, 3> columns_{};
+    std::array<preset_settings::ExpColumn, 3> shown_{};
+};

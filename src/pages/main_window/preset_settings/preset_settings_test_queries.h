@@ -1,0 +1,17 @@
+#pragma once
+
+class PresetSettingsbody;
+
+// Test queries of the Preset Settings window (only with VELMORA_TEST_QUERIES=1):
+//   "test.preset.shown"  what the body shows now, as JSON: the tab, each page's fields, the
+//                        open dialogs and the window's record; answered under the same name
+//   "test.preset.do"     a user's action, as JSON, carried out with mouse events:
+//                        {"tab": i}, {"click": path}, {"choose": path, "index": i},
+//                        {"slide": path, "value": v}, {"dialogButton": "confirm"|"cancel"|"close"}
+//                        where a path is object names from the body down, split by "/";
+//                        answered with "ok" or what went wrong
+namespace preset_settings_test_queries {
+
+void install(PresetSettingsbody& body);
+
+}  // namespace preset_settings_test_queries
