@@ -100,13 +100,13 @@ FootswitchContent::FootswitchContent(QWidget* parent) : QWidget(parent) {
     outer->addStretch(1);
 
     auto* rows = new QVBoxLayout(area);
-    rows->setContentsMargins(20, 20, 20, 20);
+    rows->setContentsMargins(10, 18, 10, 18);
     rows->setSpacing(0);
 
     auto addRow = [&](QLabel* label, const QList<QWidget*>& cells) {
         auto* line = new QHBoxLayout;
         line->setSpacing(8);
-        label->setFixedWidth(60);
+        label->setFixedWidth(40);
         line->addWidget(label);
         for (QWidget* cell : cells) line->addWidget(cell);
         line->addStretch(1);

@@ -27,11 +27,31 @@
 #include <QTabBar>
 #include <nlohmann/json.hpp>
 
+#include <cstdio>
+
 namespace preset_settings_test_queries {
 
 namespace {
 
 using Json = nlohmann::ordered_json;
+
+// The window's recent debug lines, for tests of what a send without a device prints.
+QStringList& recentLines() {
+    static QStringList lines;
+    return lines;
+}
+QtMessageHandler& previousHandler() {
+    static QtMessageHandler handler = nullptr;
+    return handler;
+}
+void keepLine(QtMsgType type, const QMessageLogContext& context, const QString& message) {
+    recentLines() << message;
+    if (recentLines().size() > 200) recentLines().removeFirst();
+    if (previousHandler())
+        previousHandler()(type, context, message);
+    else
+        std::fprintf(stderr, "%s\n", message.toLocal8Bit().constData());
+}
 
 std::string str(const QString& text) {
     return text.toStdString();
@@ -143,6 +163,11 @@ Json shown(PresetSettingsbody& body, RvGlobalSettingWindow& window) {
             {"knob", knob},
             {"fs", {{"tap", tap}, {"hold", hold}, {"combo", combo}}},
             {"dialogs", dialogs},
+            {"log", [] {
+                 Json lines = Json::array();
+                 for (const QString& line : recentLines()) lines.push_back(str(line));
+                 return lines;
+             }()},
             {"record", window.preset ? window.preset->toMap() : Json()}};
 }
 
@@ -204,6 +229,9 @@ void install(PresetSettingsbody& body) {
     if (!settings_window_test_queries::enabled()) return;
     // Lists open at once, so that an action can click an entry right after opening it.
     AnimationScale::setFactor(0);
+    static bool keeping = false;
+    if (!keeping) previousHandler() = qInstallMessageHandler(keepLine);
+    keeping = true;
     QPointer<PresetSettingsbody> target(&body);
     settings_window_test_queries::addPageQuery(
         [target](RvGlobalSettingWindow& window, MultiWindowClient& channel, const QString& method,

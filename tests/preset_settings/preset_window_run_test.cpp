@@ -1,0 +1,431 @@
+// The Preset Settings window as the user meets it: this test program plays the main window,
+// connected to a virtual pedal, with the preset settings bar on screen; its "Preset Settings"
+// button starts a real `velmora multi_window ...` run. The window is driven with mouse events
+// through its test queries, each edit goes to the pedal through the window's own device, and
+// the pedal's memory (its state file) and what the window shows afterwards are checked.
+
+#include "common/l10n/rv_translator.h"
+#include "common/usb_tools/rv_device_manager.h"
+#include "model/catalogue/rv_catalogue_lookup.h"
+#include "model/catalogue/rv_model_manager_center.h"
+#include "model/install_device_model.h"
+#include "model/records/rv_model_preset.h"
+#include "model/rv_model_preset_control.h"
+#include "multi_window/rv_multi_window_manager.h"
+#include "model/catalogue/rv_knob_model.h"
+#include "pages/main_window/preset_settings/preset_settings_widget.h"
+#include "widgets/sliders/rv_slider.h"
+#include "platform/multi_window/multi_window_host.h"
+#include "support/pedal_process.h"
+
+#include <QPushButton>
+#include <QtTest>
+
+#include <nlohmann/json.hpp>
+
+#include <fstream>
+#include <functional>
+#include <memory>
+
+namespace {
+
+using Json = nlohmann::ordered_json;
+
+struct Answer {
+    int from;
+    QString method;
+    QString argument;
+};
+
+RvMultiWindowManager& registry() {
+    return RvMultiWindowManager::instance();
+}
+
+RvModelPresetControl& model() {
+    return RvModelPresetControl::sharedInstance();
+}
+
+bool waitUntil(const std::function<bool()>& done, int ms = 10000) {
+    QDeadlineTimer deadline(ms);
+    while (!done() && !deadline.hasExpired()) QTest::qWait(10);
+    return done();
+}
+
+// The preset the window was last given, as the main window holds it now.
+Json currentRecord() {
+    return model().currentPreset ? Json(model().currentPreset->toMap()) : Json();
+}
+
+// Tab numbers of the window.
+enum Tab { ctrlTab = 0, exp1A = 1, exp1B = 2, exp2Tab = 3, knobTab = 4, footswitchTab = 5 };
+
+}  // namespace
+
+class PresetWindowRunTest : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<PedalProcess> pedal_;
+    std::unique_ptr<QWidget> mainWindow_;
+    RvPresetSettingWidget* bar_ = nullptr;
+    QList<Answer> answers_;
+
+    static bool connected() { return RvDeviceManager::instance().getCurrentDevice() != nullptr; }
+
+    // The pedal's current preset, as its memory holds it.
+    Json pedalEdit() const {
+        std::ifstream in(pedal_->statePath());
+        const Json state = Json::parse(in, nullptr, false);
+        return state.is_discarded() ? Json() : state["edit"];
+    }
+    Json pedalState() const {
+        std::ifstream in(pedal_->statePath());
+        const Json state = Json::parse(in, nullptr, false);
+        return state.is_discarded() ? Json() : state;
+    }
+
+    std::optional<QString> ask(int id, const char* method, const std::optional<QString>& argument) {
+        const qsizetype before = answers_.size();
+        registry().host().invoke(id, method, argument);
+        std::optional<QString> result;
+        waitUntil([&] {
+            for (qsizetype i = before; i < answers_.size(); ++i)
+                if (answers_[i].from == id && answers_[i].method == method) {
+                    result = answers_[i].argument;
+                    return true;
+                }
+            return false;
+        });
+        return result;
+    }
+    Json shown(int id) {
+        const std::optional<QString> text = ask(id, "test.preset.shown", std::nullopt);
+        return text ? Json::parse(text->toStdString(), nullptr, false) : Json();
+    }
+    // One user action in the window; "ok" when it was carried out.
+    QString act(int id, const Json& action) {
+        return ask(id, "test.preset.do", QString::fromStdString(action.dump())).value_or("no answer");
+    }
+    QStringList received(int id, const char* method) {
+        const std::optional<QString> text = ask(id, "test.state", std::nullopt);
+        QStringList arguments;
+        if (!text) return arguments;
+        const Json state = Json::parse(text->toStdString(), nullptr, false);
+        if (state.is_discarded()) return arguments;
+        for (const Json& call : state["calls"])
+            if (call["m"] == method)
+                arguments << (call["a"].is_string() ? QString::fromStdString(call["a"].get<std::string>())
+                                                    : QString());
+        return arguments;
+    }
+    int presetWindowId() const {
+        for (const WindowInfo& info : registry().windowInfoMap())
+            if (info.key == WindowKey::patchSettings &&
+                registry().getAllSubWindowsIds().contains(info.windowId))
+                return info.windowId;
+        return -1;
+    }
+    // Opens the window with the bar's button, as the user does, and waits for its device.
+    int openWindow() {
+        QTest::mouseClick(bar_->presetSettingsButton(), Qt::LeftButton);
+        int id = -1;
+        if (!waitUntil([&] { return (id = presetWindowId()) > 0; })) {
+            qWarning("the Preset Settings window did not open");
+            return -1;
+        }
+        if (!waitUntil([&] { return !received(id, "sendDeviceObject").isEmpty(); })) {
+            qWarning("the Preset Settings window got no device handle");
+            return -1;
+        }
+        return id;
+    }
+    // Waits until the window shows the main window's current preset.
+    bool showsCurrentPreset(int id) {
+        return waitUntil([&] { return shown(id)["record"] == currentRecord(); });
+    }
+
+private slots:
+    void initTestCase() {
+        qputenv("VELMORA_TEST_QUERIES", "1");
+        RvTranslator::instance().setLocale(RvLocalizations::englishLocale);
+        RvModelManagerCenter::setDefaultCataloguePath(VELMORA_SOURCE_DIR
+                                                      "/assets/alg/alg_data.json");
+        installCatalogueLookup();
+        installDeviceModel();
+        pedal_ = std::make_unique<PedalProcess>();
+        pedal_->exportSocket();
+        RvDeviceManager::instance().startScanTimer();
+        registry().host().setProgram(QStringLiteral(VELMORA_BUILD_DIR "/velmora"));
+        registry().host().setHandler(
+            [this](const QString& method, const std::optional<QString>& argument, int from) {
+                answers_.append({from, method, argument.value_or(QString())});
+                registry()._handleMethodCallback(method, argument, from);
+            });
+        QVERIFY(waitUntil(connected, 15000));
+        QVERIFY(waitUntil([] { return RvModelManagerCenter::sharedInstance().isParsed(); }));
+        bool loaded = false;
+        model().requestCurretPerset(true, [&](bool ok) { loaded = ok; });
+        QVERIFY(waitUntil([&] { return loaded && model().currentPreset; }));
+        bool names = false;
+        model().requestUserIrList(true, [&](bool ok) { names = ok; });
+        QVERIFY(waitUntil([&] { return names; }));
+        QCOMPARE(RvModelManagerCenter::sharedInstance().userIRs().size(), 20);
+        // Preset 4 ("3" counted from 0) has two DRV modules in its chain.
+        QVERIFY(pedal_->control({"footswitch", "3"}));
+        QVERIFY(waitUntil([] { return model().currentIndex == 3 && model().currentPreset; }));
+
+        mainWindow_ = std::make_unique<QWidget>();
+        mainWindow_->resize(1000, 80);
+        bar_ = new RvPresetSettingWidget(mainWindow_.get());
+        bar_->setGeometry(0, 0, 1000, 50);
+        mainWindow_->show();
+    }
+    void cleanup() {
+        registry().closeAllSubWindow();
+        QVERIFY(waitUntil([] { return registry().getAllSubWindowsIds().isEmpty(); }));
+    }
+    void cleanupTestCase() { mainWindow_.reset(); }
+
+    void opensWithTheCurrentPresetAndTheUserIrNames() {
+        const int id = openWindow();
+        QVERIFY(id > 0);
+        QVERIFY(showsCurrentPreset(id));
+        Json names = Json::array();
+        for (const RvUserIR& ir : RvModelManagerCenter::sharedInstance().userIRs())
+            names.push_back(ir.name.toStdString());
+        QVERIFY(waitUntil([&] { return !received(id, "overrideIRName").isEmpty(); }));
+        QCOMPARE(received(id, "overrideIRName").first(), QString::fromStdString(names.dump()));
+        const Json first = shown(id);
+        QCOMPARE(first["tabs"], Json({"CTRL Settings", "Exp - 1A", "Exp - 1B", "Exp - 2", "Knob",
+                                      "Footswitch"}));
+        QCOMPARE(first["tab"], 0);
+
+        // Pressed again: the same window comes to the front and is sent only the IR names.
+        QTest::mouseClick(bar_->presetSettingsButton(), Qt::LeftButton);
+        QVERIFY(waitUntil([&] { return received(id, "overrideIRName").size() == 2; }));
+        QCOMPARE(registry().getAllSubWindowsIds(), QList<int>{id});
+        QCOMPARE(received(id, "updateLocale").size(), 1);
+    }
+
+    // Each kind of edit of each tab: the pedal's memory takes it, and the window shows it once
+    // the main window's new record has come back; the tab chosen stays chosen.
+    void eachEditReachesThePedalAndComesBackShown() {
+        const int id = openWindow();
+        QVERIFY(id > 0);
+        QVERIFY(showsCurrentPreset(id));
+        const Json sequence = pedalEdit()["sequence"];
+        // Chain FREQ, DRV, DRV, AMP, ...: module entries None, FREQ, DRV, DRV, AMP, ...
+        const int firstDrv = sequence[1].get<int>(), secondDrv = sequence[2].get<int>();
+        QVERIFY(firstDrv != secondDrv);
+        const int amp = sequence[3].get<int>();
+        // The range of the second DRV module's second knob, and two whole values inside it.
+        const RvModelPreset& preset = *model().currentPreset;
+        const RvKnobModelPtr knob = RvModelManagerCenter::sharedInstance().getKnobWithIndex(
+            preset.slot.effectSlotModule[secondDrv], preset.slot.effectSlotAlgro[secondDrv], 1);
+        QVERIFY(knob);
+        const double low = RvSlider::wholeInRange(knob->min + (knob->max - knob->min) / 4,
+                                                  knob->min, knob->max);
+        const double high = RvSlider::wholeInRange(knob->min + (knob->max - knob->min) * 3 / 4,
+                                                   knob->min, knob->max);
+
+        struct Case {
+            const char* what;
+            int tab;
+            Json action;
+            std::function<bool(const Json& edit)> pedalHas;
+            std::function<bool(const Json& window)> windowShows;
+        };
+        const std::vector<Case> cases = {
+            {"knob 1 to the second of two DRV modules", knobTab,
+             {{"choose", "KnobContent/column0/moduleField"}, {"index", 3}},
+             [&](const Json& e) { return e["quickTarget"][0] == secondDrv; },
+             [](const Json& w) { return w["knob"][0]["module"]["index"] == 3; }},
+            {"knob 1 to the first DRV module", knobTab,
+             {{"choose", "KnobContent/column0/moduleField"}, {"index", 2}},
+             [&](const Json& e) { return e["quickTarget"][0] == firstDrv; },
+             [](const Json& w) { return w["knob"][0]["module"]["index"] == 2; }},
+            {"knob 1's parameter", knobTab,
+             {{"choose", "KnobContent/column0/paraField"}, {"index", 1}},
+             [](const Json& e) { return e["quickParam"][0] == 1; },
+             [](const Json& w) { return w["knob"][0]["para"]["index"] == 1; }},
+            {"knob 3 to the preset volume", knobTab,
+             {{"choose", "KnobContent/column2/moduleField"}, {"index", 10}},
+             [](const Json& e) { return e["quickTarget"][2] == 13; },
+             [](const Json& w) {
+                 return w["knob"][2]["module"]["text"] == "Preset Vol" &&
+                        w["knob"][2]["para"]["items"] == Json({"None"});
+             }},
+            {"Exp - 1B target 3 to the second DRV", exp1B,
+             {{"choose", "ExpContent1/column2/moduleField"}, {"index", 3}},
+             [&](const Json& e) { return e["expTarget"][5] == secondDrv && e["expParam"][5] == 0; },
+             [](const Json& w) {
+                 return w["exp"][1][2]["module"]["index"] == 3 && w["exp"][1][2]["range"] == true;
+             }},
+            {"Exp - 1B target 3's parameter", exp1B,
+             {{"choose", "ExpContent1/column2/paraField"}, {"index", 1}},
+             [&](const Json& e) { return e["expTarget"][5] == secondDrv && e["expParam"][5] == 1; },
+             [](const Json& w) { return w["exp"][1][2]["para"]["index"] == 1; }},
+            {"Exp - 1B target 3's minimum", exp1B,
+             {{"slide", "ExpContent1/column2/minSlider"}, {"value", low}},
+             [&](const Json& e) { return e["expMin"][5] == low; },
+             [&](const Json& w) { return w["exp"][1][2]["min"]["value"] == low; }},
+            {"Exp - 1B target 3's maximum", exp1B,
+             {{"slide", "ExpContent1/column2/maxSlider"}, {"value", high}},
+             [&](const Json& e) { return e["expMax"][5] == high; },
+             [&](const Json& w) { return w["exp"][1][2]["max"]["value"] == high; }},
+            {"Exp - 2 target 1 to AMP", exp2Tab,
+             {{"choose", "ExpContent2/column0/moduleField"}, {"index", 4}},
+             [&](const Json& e) { return e["expTarget"][6] == amp; },
+             [](const Json& w) { return w["exp"][2][0]["module"]["text"] == "AMP"; }},
+            {"footswitch C's hold to TapTempo", footswitchTab,
+             {{"choose", "FootswitchContent/hold2"}, {"index", 5}},
+             [](const Json& e) { return e["fsHold"][2] == 8; },
+             [](const Json& w) {
+                 return w["fs"]["hold"][2]["name"] == "TapTempo" &&
+                        w["fs"]["hold"][2]["dot"] == "#ffffc44c";
+             }},
+            {"footswitch A's tap to LOOPER", footswitchTab,
+             {{"choose", "FootswitchContent/tap0"}, {"index", 6}},
+             [](const Json& e) { return e["fsTap"][0] == 5; },
+             [](const Json& w) { return w["fs"]["tap"][0]["name"] == "LOOPER"; }},
+            {"pair B+C to Drum Preset-", footswitchTab,
+             {{"choose", "FootswitchContent/combo1"}, {"index", 8}},
+             [](const Json& e) { return e["fsCombo"][1] == 19; },
+             [](const Json& w) { return w["fs"]["combo"][1]["name"] == "Drum Preset-"; }},
+            {"Preset CTRL selected", ctrlTab, {{"click", "CtrlSettingsContent/ctrlEntry4"}},
+             [](const Json&) { return true; },
+             [](const Json& w) { return w["ctrl"]["selected"] == 4; }},
+            {"Preset CTRL switches the second DRV", ctrlTab,
+             {{"click", "CtrlSettingsContent/ctrlCard2/ctrlCheckBox"}},
+             [&](const Json& e) { return e["ctrlTarget"][secondDrv + 4 * 12] == 1; },
+             [](const Json& w) {
+                 return w["ctrl"]["cards"][2]["ticked"] == true && w["ctrl"]["selected"] == 4;
+             }},
+            {"and no longer", ctrlTab, {{"click", "CtrlSettingsContent/ctrlCard2/ctrlCheckBox"}},
+             [&](const Json& e) { return e["ctrlTarget"][secondDrv + 4 * 12] == 0; },
+             [](const Json& w) { return w["ctrl"]["cards"][2]["ticked"] == false; }},
+        };
+        for (const Case& c : cases) {
+            QCOMPARE(act(id, {{"tab", c.tab}}), QStringLiteral("ok"));
+            const int refreshes = int(received(id, "refreshUI").size());
+            QCOMPARE(act(id, c.action), QStringLiteral("ok"));
+            QVERIFY2(waitUntil([&] { return c.pedalHas(pedalEdit()); }), c.what);
+            QVERIFY2(waitUntil([&] {
+                         const Json w = shown(id);
+                         return c.windowShows(w) && w["record"] == currentRecord();
+                     }),
+                     c.what);
+            QCOMPARE(shown(id)["tab"], c.tab);
+            // Choosing a CTRL entry is the page's own state; every other action is an edit.
+            if (std::string(c.what) != "Preset CTRL selected")
+                QVERIFY2(received(id, "refreshUI").size() > refreshes, c.what);
+        }
+    }
+
+    void resetAsksFirstAndCancelSendsNothing() {
+        const int id = openWindow();
+        QVERIFY(id > 0);
+        QCOMPARE(act(id, {{"tab", footswitchTab}}), QStringLiteral("ok"));
+        QCOMPARE(act(id, {{"choose", "FootswitchContent/hold1"}, {"index", 7}}), QStringLiteral("ok"));
+        QVERIFY(waitUntil([&] { return pedalEdit()["fsHold"][1] == 6; }));
+        QVERIFY(waitUntil([&] { return shown(id)["fs"]["hold"][1]["name"] == "DRUM ON/OFF"; }));
+        const Json before = pedalEdit();
+
+        for (const char* answer : {"cancel", "close"}) {
+            QCOMPARE(act(id, {{"click", "FootswitchContent/resetButton"}}), QStringLiteral("ok"));
+            const Json dialogs = shown(id)["dialogs"];
+            QCOMPARE(dialogs.size(), 1u);
+            QCOMPARE(dialogs[0]["title"], "Footswitch Reset");
+            QCOMPARE(dialogs[0]["message"], "Reset footswitch settings.Are you sure to continue?");
+            const int refreshes = int(received(id, "refreshUI").size());
+            QCOMPARE(act(id, {{"dialogButton", answer}}), QStringLiteral("ok"));
+            QVERIFY(waitUntil([&] { return shown(id)["dialogs"].empty(); }));
+            QTest::qWait(400);
+            QCOMPARE(pedalEdit(), before);
+            QCOMPARE(int(received(id, "refreshUI").size()), refreshes);
+        }
+
+        QCOMPARE(act(id, {{"click", "FootswitchContent/resetButton"}}), QStringLiteral("ok"));
+        QCOMPARE(act(id, {{"dialogButton", "confirm"}}), QStringLiteral("ok"));
+        QVERIFY(waitUntil([&] { return pedalEdit()["fsHold"][1] != 6; }));
+        const Json after = pedalEdit();
+        QVERIFY(waitUntil([&] {
+            const Json w = shown(id);
+            return w["record"] == currentRecord() &&
+                   w["record"]["fs"]["stompFSHold"] == after["fsHold"];
+        }));
+    }
+
+    void aPresetSwitchedOnThePedalRefreshesTheOpenWindow() {
+        const int id = openWindow();
+        QVERIFY(id > 0);
+        QCOMPARE(act(id, {{"tab", exp1A}}), QStringLiteral("ok"));
+        const Json before = shown(id)["record"];
+        QVERIFY(pedal_->control({"footswitch", "5"}));
+        QVERIFY(waitUntil([] { return model().currentIndex == 5; }));
+        QVERIFY(waitUntil([&] {
+            const Json w = shown(id);
+            return w["record"] == currentRecord() && w["record"] != before;
+        }));
+        QCOMPARE(shown(id)["tab"], exp1A);
+        QVERIFY(pedal_->control({"footswitch", "3"}));
+        QVERIFY(waitUntil([] { return model().currentIndex == 3; }));
+        QVERIFY(showsCurrentPreset(id));
+    }
+
+    void openedAgainAfterACloseShowsTheCurrentPreset() {
+        const int id = openWindow();
+        QVERIFY(id > 0);
+        registry().host().invoke(id, "test.close", std::nullopt);
+        QVERIFY(waitUntil([&] { return !registry().getAllSubWindowsIds().contains(id); }));
+        QVERIFY(pedal_->control({"footswitch", "7"}));
+        QVERIFY(waitUntil([] { return model().currentIndex == 7; }));
+        QTest::qWait(300);
+        const int again = openWindow();
+        QVERIFY(again > id);
+        QVERIFY(showsCurrentPreset(again));
+        QVERIFY(pedal_->control({"footswitch", "3"}));
+        QVERIFY(waitUntil([] { return model().currentIndex == 3; }));
+    }
+
+    void anEditBeforeTheDeviceHandleIsDroppedWithItsDebugLine() {
+        // Straight through the registry, so that the edit comes before the handle (1 s later).
+        int id = 0;
+        registry().showWindow(WindowKey::patchSettings,
+                              RvMultiWindowManager::pageData(WindowKey::patchSettings),
+                              [&id](int shownId) { id = shownId; });
+        QVERIFY(waitUntil([&] { return id != 0; }));
+        QVERIFY(id > 0);
+        QVERIFY(received(id, "sendDeviceObject").isEmpty());
+        const Json before = pedalEdit();
+        QCOMPARE(act(id, {{"tab", knobTab}}), QStringLiteral("ok"));
+        QCOMPARE(act(id, {{"choose", "KnobContent/column1/moduleField"}, {"index", 1}}),
+                 QStringLiteral("ok"));
+        QVERIFY(received(id, "sendDeviceObject").isEmpty());
+        bool logged = false;
+        const Json lines = shown(id)["log"];
+        for (const Json& line : lines)
+            if (line.get<std::string>().starts_with("no device connected, message not sent: 0x10000001"))
+                logged = true;
+        QVERIFY(logged);
+        // Once the handle is there, the same edit goes through.
+        QVERIFY(waitUntil([&] { return !received(id, "sendDeviceObject").isEmpty(); }));
+        QTest::qWait(200);
+        QCOMPARE(pedalEdit(), before);
+        QCOMPARE(act(id, {{"choose", "KnobContent/column1/moduleField"}, {"index", 1}}),
+                 QStringLiteral("ok"));
+        QVERIFY(waitUntil([&] { return pedalEdit()["quickTarget"][1] == pedalEdit()["sequence"][0]; }));
+    }
+
+    // Last: the pedal comes back, but the test's preset is then another one.
+    void unpluggingClosesTheOpenWindow() {
+        const int id = openWindow();
+        QVERIFY(id > 0);
+        QVERIFY(pedal_->control({"unplug"}));
+        QVERIFY(waitUntil([] { return registry().getAllSubWindowsIds().isEmpty(); }));
+        QVERIFY(pedal_->control({"replug"}));
+        QVERIFY(waitUntil(connected, 15000));
+    }
+};
+
+QTEST_MAIN(PresetWindowRunTest)
+#include "preset_window_run_test.moc"
