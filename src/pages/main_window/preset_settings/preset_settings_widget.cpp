@@ -8,7 +8,7 @@
 #include "model/rv_model_preset_control.h"
 #include "multi_window/rv_multi_window_manager.h"
 #include "pages/main_window/main_layout_pieces.h"
-#include "pages/main_window/preset_settings/preset_save_as.h"
+#include "rv_components/alerts/rv_alert_widget.h"
 #include "widgets/common/asset_pixmap.h"
 #include "widgets/sliders/rv_slider.h"
 
@@ -28,8 +28,13 @@ constexpr int kBarHeight = 40;
 constexpr int kGapBelow = 10;
 constexpr int kSwitchDelayMs = 100;
 
+void showSaveAsAlert(QWidget* context, const QString& title, const QString& name, int index,
+                     std::function<void(int, const QString&)> onSave) {
+    RvAlertWidget::showPresetSaveWindow(context, title, name, index, std::move(onSave));
+}
+
 RvPresetSettingWidget::SaveAsDialog& saveAsDialog() {
-    static RvPresetSettingWidget::SaveAsDialog dialog = showPresetSaveAsDialog;
+    static RvPresetSettingWidget::SaveAsDialog dialog = showSaveAsAlert;
     return dialog;
 }
 
@@ -64,7 +69,7 @@ RvSlider::Config sliderConfig(double min, double max, double value) {
 }  // namespace
 
 void RvPresetSettingWidget::setSaveAsDialog(SaveAsDialog dialog) {
-    saveAsDialog() = dialog ? std::move(dialog) : SaveAsDialog(showPresetSaveAsDialog);
+    saveAsDialog() = dialog ? std::move(dialog) : SaveAsDialog(showSaveAsAlert);
 }
 
 bool RvPresetSettingWidget::updatesOn(std::int64_t code) {
