@@ -21,6 +21,8 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
+#include <chrono>
+
 namespace {
 
 constexpr std::array<const char*, PresetSettingsbody::kTabCount> kTabLabels = {
@@ -105,6 +107,9 @@ void PresetSettingsbody::updatePages() {
     for (ExpContent* page : exp_) page->setRecord(preset);
     knob_->setRecord(preset);
     footswitch_->setRecord(preset);
+    lastUpdateNs_ = std::chrono::duration_cast<std::chrono::nanoseconds>(
+                        std::chrono::steady_clock::now().time_since_epoch())
+                        .count();
 }
 
 void PresetSettingsbody::changeEvent(QEvent* event) {

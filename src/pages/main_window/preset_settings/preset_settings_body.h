@@ -31,6 +31,8 @@ public:
     FootswitchContent* footswitchPage() const { return footswitch_; }
     // Updates done so far (several requests of one turn make one).
     int updateCount() const { return updates_; }
+    // When the pages were last updated from a record (steady clock, nanoseconds).
+    qint64 lastUpdateNs() const { return lastUpdateNs_; }
 
 protected:
     void changeEvent(QEvent* event) override;
@@ -49,4 +51,5 @@ private:
     FootswitchContent* footswitch_ = nullptr;
     bool updateScheduled_ = false;
     int updates_ = 0;
+    qint64 lastUpdateNs_ = 0;
 };

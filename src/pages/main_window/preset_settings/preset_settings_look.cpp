@@ -38,8 +38,11 @@ QLabel* tabLabel(QWidget* parent, QRgb colour, int pixelSize, bool bold) {
     font.setPixelSize(pixelSize);
     font.setBold(bold);
     label->setFont(font);
-    label->setStyleSheet(QStringLiteral("color: %1; background: transparent;")
-                             .arg(QColor::fromRgba(colour).name(QColor::HexArgb)));
+    // A palette rather than a style sheet: the tabs hold many labels, and a style sheet of
+    // each one's own costs memory and time in every window.
+    QPalette palette = label->palette();
+    palette.setColor(QPalette::WindowText, QColor::fromRgba(colour));
+    label->setPalette(palette);
     return label;
 }
 
@@ -55,9 +58,10 @@ QFrame* borderedArea(QWidget* parent, const char* objectName, int radius) {
 
 QFrame* thinLine(QWidget* parent, Qt::Orientation orientation, QRgb colour) {
     auto* line = new QFrame(parent);
-    line->setAttribute(Qt::WA_StyledBackground);
-    line->setStyleSheet(
-        QStringLiteral("background-color: %1;").arg(QColor::fromRgba(colour).name()));
+    QPalette palette = line->palette();
+    palette.setColor(QPalette::Window, QColor::fromRgba(colour));
+    line->setPalette(palette);
+    line->setAutoFillBackground(true);
     if (orientation == Qt::Horizontal)
         line->setFixedHeight(1);
     else

@@ -27,6 +27,7 @@
 #include <QTabBar>
 #include <nlohmann/json.hpp>
 
+#include <chrono>
 #include <cstdio>
 
 namespace preset_settings_test_queries {
@@ -51,6 +52,18 @@ void keepLine(QtMsgType type, const QMessageLogContext& context, const QString& 
         previousHandler()(type, context, message);
     else
         std::fprintf(stderr, "%s\n", message.toLocal8Bit().constData());
+}
+
+// When the last action was carried out (steady clock, nanoseconds; comparable between the
+// processes of one machine).
+qint64& actedAtNs() {
+    static qint64 at = 0;
+    return at;
+}
+qint64 steadyNs() {
+    return std::chrono::duration_cast<std::chrono::nanoseconds>(
+               std::chrono::steady_clock::now().time_since_epoch())
+        .count();
 }
 
 std::string str(const QString& text) {
@@ -157,6 +170,8 @@ Json shown(PresetSettingsbody& body, RvGlobalSettingWindow& window) {
     return {{"tab", body.tabBar()->currentIndex()},
             {"tabs", tabs},
             {"updates", body.updateCount()},
+            {"updatedAtNs", body.lastUpdateNs()},
+            {"actedAtNs", actedAtNs()},
             {"ctrl",
              {{"selected", body.ctrlPage()->selectedCtrl()}, {"entries", entries}, {"cards", cards}}},
             {"exp", exp},
@@ -173,6 +188,7 @@ Json shown(PresetSettingsbody& body, RvGlobalSettingWindow& window) {
 
 // Carries out one action; empty when done, else what went wrong.
 QString act(PresetSettingsbody& body, RvGlobalSettingWindow& window, const Json& action) {
+    actedAtNs() = steadyNs();
     if (action.contains("tab") && action["tab"].is_number_integer()) {
         const int tab = action["tab"].get<int>();
         if (tab < 0 || tab >= body.tabBar()->count()) return QStringLiteral("no such tab");

@@ -4,7 +4,9 @@ class PresetSettingsbody;
 
 // Test queries of the Preset Settings window (only with VELMORA_TEST_QUERIES=1):
 //   "test.preset.shown"  what the body shows now, as JSON: the tab, each page's fields, the
-//                        open dialogs and the window's record; answered under the same name
+//                        open dialogs, the window's record, its recent debug lines, and when
+//                        the last action and the last update were (steady clock, ns);
+//                        answered under the same name
 //   "test.preset.do"     a user's action, as JSON, carried out with mouse events:
 //                        {"tab": i}, {"click": path}, {"choose": path, "index": i},
 //                        {"slide": path, "value": v}, {"dialogButton": "confirm"|"cancel"|"close"}
