@@ -5,6 +5,7 @@
 
 #include "app/my_app.h"
 #include "common/l10n/rv_translator.h"
+#include "model/records/rv_model_preset.h"
 #include "model/rv_model_preset_control.h"
 #include "multi_window/rv_global_setting_window.h"
 #include "multi_window/rv_multi_window_manager.h"
@@ -79,6 +80,18 @@ int main(int argc, char** argv) {
     if (QWidget* bar = app.window().findChild<QWidget*>(QStringLiteral("RvPresetSettingWidget")))
         save(bar, QStringLiteral("bar"));
 
+    // Targets for the expression and knob tabs, so that their ranges show.
+    {
+        RvModelPresetControl& model = RvModelPresetControl::sharedInstance();
+        const auto& sequence = model.currentPreset->slot.effectSlotSequence;
+        model.setExpTarget(0, 0, sequence[1]);
+        model.setExpTarget(0, 1, sequence[2], 1);
+        model.setExpTarget(1, 2, sequence[5]);
+        model.setKnobModule(0, sequence[2]);
+        model.setKnobParam(0, 1);
+        model.setCtrlOnOff(0, sequence[1], 1);
+        QTest::qWait(800);
+    }
     // The Preset Settings window as its own run builds it, here in this process.
     RvGlobalSettingWindow window(WindowKey::patchSettings, QStringLiteral("Preset Settings"));
     window.takeRecord(RvMultiWindowManager::pageData(WindowKey::patchSettings));
@@ -92,6 +105,18 @@ int main(int argc, char** argv) {
         body->tabBar()->setCurrentIndex(tab);
         save(&window, QStringLiteral("window-%1").arg(QLatin1String(names[tab])));
     }
+    // An open list of the Knob tab.
+    body->tabBar()->setCurrentIndex(4);
+    QTest::qWait(100);
+    if (auto* field = window.findChild<QWidget*>(QStringLiteral("KnobContent"))
+                          ->findChild<QWidget*>(QStringLiteral("moduleField"))) {
+        QTest::mouseClick(field, Qt::LeftButton);
+        save(&window, QStringLiteral("window-knob-list"));
+        QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : field,
+                        Qt::Key_Escape);
+        QTest::mouseClick(field, Qt::LeftButton);
+    }
+    body->tabBar()->setCurrentIndex(5);
     // The reset question.
     if (auto* reset = window.findChild<QPushButton*>(QStringLiteral("resetButton"))) {
         QTest::mouseClick(reset, Qt::LeftButton);

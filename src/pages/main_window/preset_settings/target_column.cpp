@@ -86,9 +86,15 @@ QWidget* TargetColumn::row(QWidget* parent, const char* word, QLabel** label, QW
     (*label)->setObjectName(QStringLiteral("rowLabel"));
     (*label)->setProperty("word", QLatin1String(word));
     layout->addWidget(*label);
-    layout->addStretch(1);
     control->setParent(line);
-    layout->addWidget(control, qobject_cast<RvSlider*>(control) ? 3 : 0);
+    if (qobject_cast<RvSlider*>(control)) {
+        // A slider takes the rest of the row, so that its track has room.
+        (*label)->setFixedWidth(52);
+        layout->addWidget(control, 1);
+    } else {
+        layout->addStretch(1);
+        layout->addWidget(control);
+    }
     return line;
 }
 
