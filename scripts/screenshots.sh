@@ -25,6 +25,7 @@ fi
 programs=(startup_screenshots top_bar_screenshots alert_screenshots kit_screenshots effect_chain_screenshots)
 programs+=(settings_screenshots)
 programs+=(global_eq_screenshots)
+programs+=(preset_settings_screenshots)
 cmake --build "$build" --target "${programs[@]}" --parallel 3
 
 # The editor's debug lines go to a log beside the pictures; the picture paths to the terminal.

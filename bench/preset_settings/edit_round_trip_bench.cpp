@@ -74,17 +74,17 @@ int main(int argc, char** argv) {
     // When the main window decoded each sub-command answer.
     qint64 answeredAtNs = 0;
     QObject context;
-    GlobalEventBus::instance().subscribe<RvMessageNoticeEvent>(
-        &context, [&](const RvMessageNoticeEvent& e) {
-            if (e.code == 0x01030002) answeredAtNs = steadyNs();
-        });
+    GlobalEventBus::instance().subscribe<RvMessageNoticeEvent>(&context,
+                                                               [&](const RvMessageNoticeEvent& e) {
+                                                                   if (e.code == 0x01030002)
+                                                                       answeredAtNs = steadyNs();
+                                                               });
 
     RvMultiWindowManager& registry = RvMultiWindowManager::instance();
     registry.host().setProgram(QStringLiteral(VELMORA_BUILD_DIR "/velmora"));
     std::map<QString, QString> answers;
-    registry.host().setHandler([&](const QString& method, const std::optional<QString>& argument, int) {
-        answers[method] = argument.value_or(QString());
-    });
+    registry.host().setHandler([&](const QString& method, const std::optional<QString>& argument,
+                                   int) { answers[method] = argument.value_or(QString()); });
     const auto ask = [&](int id, const char* method, const std::optional<QString>& argument) {
         answers.erase(method);
         registry.host().invoke(id, method, argument);
@@ -95,12 +95,14 @@ int main(int argc, char** argv) {
     registry.showWindow(WindowKey::patchSettings,
                         RvMultiWindowManager::pageData(WindowKey::patchSettings),
                         [&id](int shownId) { id = shownId; });
-    if (!waitUntil([&] { return id != 0; }) || id < 0 ||
-        !waitUntil([&] { return !ask(id, "test.state", std::nullopt).value("device", std::string()).empty(); })) {
+    if (!waitUntil([&] { return id != 0; }) || id < 0 || !waitUntil([&] {
+            return !ask(id, "test.state", std::nullopt).value("device", std::string()).empty();
+        })) {
         std::fprintf(stderr, "the window did not open\n");
         return 1;
     }
-    waitUntil([&] { return ask(id, "test.preset.shown", std::nullopt)["knob"][0]["shown"] == true; });
+    waitUntil(
+        [&] { return ask(id, "test.preset.shown", std::nullopt)["knob"][0]["shown"] == true; });
     ask(id, "test.preset.do", QStringLiteral(R"({"tab":5})"));
 
     const double rssOpened = ask(id, "test.state", std::nullopt).value("rssKb", -1.0);
@@ -112,7 +114,8 @@ int main(int argc, char** argv) {
         const int place = places[round % 2], number = numbers[round % 2];
         answeredAtNs = 0;
         ask(id, "test.preset.do",
-            QString::fromStdString(Json{{"choose", "FootswitchContent/hold3"}, {"index", place}}.dump()));
+            QString::fromStdString(
+                Json{{"choose", "FootswitchContent/hold3"}, {"index", place}}.dump()));
         Json shown;
         if (!waitUntil([&] {
                 shown = ask(id, "test.preset.shown", std::nullopt);
@@ -129,10 +132,11 @@ int main(int argc, char** argv) {
                     round + 1, total.back(), beyond.back());
     }
     const double rss = ask(id, "test.state", std::nullopt).value("rssKb", -1.0);
-    std::printf("median of %d: edit to shown %.2f ms, after the pedal's answer %.2f ms (goal under "
-                "30 ms)\nwindow resident memory: %.1f MiB once open, %.1f MiB after the edits (goal "
-                "under 40 MiB)\n",
-                kRounds, median(total), median(beyond), rssOpened / 1024.0, rss / 1024.0);
+    std::printf(
+        "median of %d: edit to shown %.2f ms, after the pedal's answer %.2f ms (goal under "
+        "30 ms)\nwindow resident memory: %.1f MiB once open, %.1f MiB after the edits (goal "
+        "under 40 MiB)\n",
+        kRounds, median(total), median(beyond), rssOpened / 1024.0, rss / 1024.0);
     registry.closeAllSubWindow();
     waitUntil([&] { return registry.getAllSubWindowsIds().isEmpty(); });
     return 0;

@@ -132,21 +132,25 @@ private slots:
         QCOMPARE(presetTempo(), shownValue(bar_->tempoSlider()));
 
         // The pedal's own answers (a knob turned on the pedal itself) move the bar.
-        QVERIFY(pedal_->control({"push", "0x10000001", "03", "00", "05", "01", "2a", "00", "00", "00"}));  // volume 42
+        QVERIFY(pedal_->control(
+            {"push", "0x10000001", "03", "00", "05", "01", "2a", "00", "00", "00"}));  // volume 42
         QVERIFY(waitUntil([&] { return shownValue(bar_->volumeSlider()) == 42; }));
-        QVERIFY(pedal_->control({"push", "0x10000001", "04", "00", "05", "01", "c8", "00", "00", "00"}));  // tempo 200
+        QVERIFY(pedal_->control(
+            {"push", "0x10000001", "04", "00", "05", "01", "c8", "00", "00", "00"}));  // tempo 200
         QVERIFY(waitUntil([&] { return shownValue(bar_->tempoSlider()) == 200; }));
     }
 
     void withSyncOnTheDrumTempoMovesThePresetTempo() {
         QVERIFY(GlobalDataStruct::setGlobalValueFromSoftware2(0x8500, 1));
-        QVERIFY(waitUntil([] { return GlobalDataStruct::sharedInstance()->globalDataDrum.drumSync == 1; }));
+        QVERIFY(waitUntil(
+            [] { return GlobalDataStruct::sharedInstance()->globalDataDrum.drumSync == 1; }));
         QVERIFY(GlobalDataStruct::setGlobalValueFromSoftware2(0x8400, 155));
         QVERIFY(waitUntil([] { return presetTempo() == 155; }));
         QVERIFY(waitUntil([&] { return shownValue(bar_->tempoSlider()) == 155; }));
         QCOMPARE(pedalState()["edit"]["tempo"], 155);
         QVERIFY(GlobalDataStruct::setGlobalValueFromSoftware2(0x8500, 0));
-        QVERIFY(waitUntil([] { return GlobalDataStruct::sharedInstance()->globalDataDrum.drumSync == 0; }));
+        QVERIFY(waitUntil(
+            [] { return GlobalDataStruct::sharedInstance()->globalDataDrum.drumSync == 0; }));
     }
 
     void updatesOnlyOnItsNotices_data() {
@@ -222,21 +226,25 @@ private slots:
         QTest::mouseClick(alert->findChild<QAbstractButton*>(QStringLiteral("save")),
                           Qt::LeftButton);
 
-        QVERIFY(waitUntil([&] { return pedalState()["presets"][slot]["name"] == name.toStdString(); }));
+        QVERIFY(
+            waitUntil([&] { return pedalState()["presets"][slot]["name"] == name.toStdString(); }));
         // The stored preset is the one being edited.
         QCOMPARE(pedalState()["presets"][slot]["sequence"], edit["sequence"]);
         QCOMPARE((*model().presetList)[slot].name, name);
         QVERIFY(waitUntil([&] { return textEvents_.contains("SavePresetRefresh"); }));
         // 100 ms later the saved slot is the pedal's current preset.
-        QVERIFY(waitUntil([&] { return pedalState()["current"] == slot && model().currentIndex == slot; }));
-        QVERIFY(waitUntil([&] { return model().currentPreset && model().currentPreset->info.name == name; }));
+        QVERIFY(waitUntil(
+            [&] { return pedalState()["current"] == slot && model().currentIndex == slot; }));
+        QVERIFY(waitUntil(
+            [&] { return model().currentPreset && model().currentPreset->info.name == name; }));
     }
 
     void aRefusedNameSendsNothing() {
         const Json before = pedalState();
         const int current = model().currentIndex;
         textEvents_.clear();
-        for (const QString& name : {QString(17, QLatin1Char('x')), QString::fromUtf8("Caf\u00e9")}) {
+        for (const QString& name :
+             {QString(17, QLatin1Char('x')), QString::fromUtf8("Caf\u00e9")}) {
             QTest::ignoreMessage(QtDebugMsg, QRegularExpression("^savePreset refused"));
             QVERIFY(!bar_->saveAs(20, name));
         }

@@ -3,6 +3,7 @@
 // CTRL entry chosen survive it, open lists of an expression tab close, the pages fill in once
 // the catalogue has been read, and a choice sends the entry the user picked.
 
+#include "pages/main_window/preset_settings/preset_settings_body.h"
 #include "common/l10n/rv_translator.h"
 #include "model/catalogue/rv_catalogue_lookup.h"
 #include "model/catalogue/rv_model_manager_center.h"
@@ -12,7 +13,6 @@
 #include "pages/main_window/preset_settings/ctrl_settings_content.h"
 #include "pages/main_window/preset_settings/exp_content.h"
 #include "pages/main_window/preset_settings/knob_content.h"
-#include "pages/main_window/preset_settings/preset_settings_body.h"
 #include "pages/main_window/preset_settings/target_column.h"
 #include "widgets/controls/animation_scale.h"
 #include "widgets/dropdown_search/dropdown_popup.h"
@@ -148,7 +148,8 @@ private slots:
     }
 
     void aChoiceSendsThePickedEntryAndShowsOnlyTheAnswer() {
-        QTest::mouseClick(body_->tabBar(), Qt::LeftButton, {}, body_->tabBar()->tabRect(4).center());
+        QTest::mouseClick(body_->tabBar(), Qt::LeftButton, {},
+                          body_->tabBar()->tabRect(4).center());
         DropdownSearch* module = body_->knobPage()->column(0)->moduleField();
         sent_.clear();
         QTest::mouseClick(module, Qt::LeftButton);
@@ -165,7 +166,8 @@ private slots:
     }
 
     void openListsOfAnExpressionTabCloseOnANewRecord() {
-        QTest::mouseClick(body_->tabBar(), Qt::LeftButton, {}, body_->tabBar()->tabRect(1).center());
+        QTest::mouseClick(body_->tabBar(), Qt::LeftButton, {},
+                          body_->tabBar()->tabRect(1).center());
         DropdownSearch* para = body_->expPage(0)->column(0)->paraField();
         QVERIFY(para->isVisible());
         const std::size_t sent = sent_.size();

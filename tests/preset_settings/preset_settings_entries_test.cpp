@@ -2,14 +2,14 @@
 // catalogue file: module and parameter entries, expression ranges, footswitch dots and the
 // CTRL cards, including records that another process could send malformed.
 
+#include "pages/main_window/preset_settings/preset_settings_entries.h"
 #include "common/l10n/rv_translator.h"
 #include "common/style/rv_functions.h"
 #include "model/catalogue/rv_model_manager_center.h"
 #include "model/records/rv_model_preset.h"
-#include "pages/main_window/preset_settings/preset_settings_entries.h"
 
-#include <QFile>
 #include <gtest/gtest.h>
+#include <QFile>
 
 using namespace preset_settings;
 
@@ -31,7 +31,8 @@ const RvModelManagerCenter& catalogue() {
 
 // A chain of modules by chain position: (module, algorithm) per position, slot ids given in
 // `ids` (the slot at each position), every other position empty.
-RvModelPresetSlot chain(const std::vector<std::pair<int, int>>& modules, std::vector<int> ids = {}) {
+RvModelPresetSlot chain(const std::vector<std::pair<int, int>>& modules,
+                        std::vector<int> ids = {}) {
     RvModelPresetSlot slot;
     slot.effectSlotSequence.assign(N, -1);
     slot.effectSlotModule.assign(N, 0);
@@ -85,21 +86,23 @@ TEST_F(PresetSettingsEntries, KnobTargetsOfTheChainTempoAndVolume) {
     };
     const QString secondDly = catalogue().getAlgorithm(DLY, 1002)->name;
     for (const Row& r : std::vector<Row>{
-             {12, 3, 4, "None", {"None"}, 0},        // the preset tempo
-             {13, -1, 5, "None", {"None"}, 0},       // the preset volume
-             {2, 1, 3, secondDly, {}, 1},            // the second of two DLY modules
+             {12, 3, 4, "None", {"None"}, 0},   // the preset tempo
+             {13, -1, 5, "None", {"None"}, 0},  // the preset volume
+             {2, 1, 3, secondDly, {}, 1},       // the second of two DLY modules
              {-1, -1, 0, "None", {"None"}, 0},
-             {7, 0, 0, "None", {"None"}, 0},         // a slot no chain position holds
-             {1, 40, 2, "Crystal Echo", {}, 0},      // a parameter past the model's knobs
+             {7, 0, 0, "None", {"None"}, 0},     // a slot no chain position holds
+             {1, 40, 2, "Crystal Echo", {}, 0},  // a parameter past the model's knobs
          }) {
-        const KnobColumn c = knobColumn(knobs({r.target, -1, -1}, {r.param, -1, -1}), slot, N, 0,
-                                        catalogue());
+        const KnobColumn c =
+            knobColumn(knobs({r.target, -1, -1}, {r.param, -1, -1}), slot, N, 0, catalogue());
         SCOPED_TRACE(r.target);
         EXPECT_EQ(c.modules.texts, modules);
         EXPECT_EQ(c.modules.values, (QList<int>{-1, 0, 1, 2, 12, 13}));
         EXPECT_EQ(c.moduleIndex, r.moduleIndex);
         EXPECT_EQ(c.effectName, r.effect);
-        if (!r.paras.isEmpty()) EXPECT_EQ(c.paras, r.paras);
+        if (!r.paras.isEmpty()) {
+            EXPECT_EQ(c.paras, r.paras);
+        }
         EXPECT_EQ(c.paraIndex, r.paraIndex);
     }
     // A record with short lists shows "None" rather than reading past them.
@@ -136,8 +139,8 @@ TEST_F(PresetSettingsEntries, ExpressionColumnsAndTheirRanges) {
          }) {
         SCOPED_TRACE(r.what);
         // "Exp - 1B", target column 3: entry 5.
-        const ExpColumn c = expColumn(expWith(5, r.target, r.param, r.min, r.max), slot, N, 1, 2,
-                                      catalogue());
+        const ExpColumn c =
+            expColumn(expWith(5, r.target, r.param, r.min, r.max), slot, N, 1, 2, catalogue());
         EXPECT_EQ(c.entry, 5);
         EXPECT_EQ(c.modules.texts, (QStringList{"None", "DRV", "DLY"}));
         EXPECT_EQ(c.moduleIndex, r.moduleIndex);

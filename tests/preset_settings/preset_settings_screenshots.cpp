@@ -70,8 +70,10 @@ int main(int argc, char** argv) {
             ++failures;
         }
     };
-    if (!waitUntil([&] { return page.statusController().status() == ConnectionStatus::connected; }) ||
-        !waitUntil([] { return RvModelPresetControl::sharedInstance().currentPreset != nullptr; })) {
+    if (!waitUntil(
+            [&] { return page.statusController().status() == ConnectionStatus::connected; }) ||
+        !waitUntil(
+            [] { return RvModelPresetControl::sharedInstance().currentPreset != nullptr; })) {
         std::fprintf(stderr, "screenshots: no connection\n");
         return 1;
     }

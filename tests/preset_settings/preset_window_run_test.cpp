@@ -7,16 +7,16 @@
 #include "common/l10n/rv_translator.h"
 #include "common/usb_tools/rv_device_manager.h"
 #include "model/catalogue/rv_catalogue_lookup.h"
+#include "model/catalogue/rv_knob_model.h"
 #include "model/catalogue/rv_model_manager_center.h"
 #include "model/install_device_model.h"
 #include "model/records/rv_model_preset.h"
 #include "model/rv_model_preset_control.h"
 #include "multi_window/rv_multi_window_manager.h"
-#include "model/catalogue/rv_knob_model.h"
 #include "pages/main_window/preset_settings/preset_settings_widget.h"
-#include "widgets/sliders/rv_slider.h"
 #include "platform/multi_window/multi_window_host.h"
 #include "support/pedal_process.h"
+#include "widgets/sliders/rv_slider.h"
 
 #include <QPushButton>
 #include <QtTest>
@@ -103,7 +103,8 @@ class PresetWindowRunTest : public QObject {
     }
     // One user action in the window; "ok" when it was carried out.
     QString act(int id, const Json& action) {
-        return ask(id, "test.preset.do", QString::fromStdString(action.dump())).value_or("no answer");
+        return ask(id, "test.preset.do", QString::fromStdString(action.dump()))
+            .value_or("no answer");
     }
     QStringList received(int id, const char* method) {
         const std::optional<QString> text = ask(id, "test.state", std::nullopt);
@@ -113,8 +114,9 @@ class PresetWindowRunTest : public QObject {
         if (state.is_discarded()) return arguments;
         for (const Json& call : state["calls"])
             if (call["m"] == method)
-                arguments << (call["a"].is_string() ? QString::fromStdString(call["a"].get<std::string>())
-                                                    : QString());
+                arguments << (call["a"].is_string()
+                                  ? QString::fromStdString(call["a"].get<std::string>())
+                                  : QString());
         return arguments;
     }
     int presetWindowId() const {
@@ -195,8 +197,8 @@ private slots:
         QVERIFY(waitUntil([&] { return !received(id, "overrideIRName").isEmpty(); }));
         QCOMPARE(received(id, "overrideIRName").first(), QString::fromStdString(names.dump()));
         const Json first = shown(id);
-        QCOMPARE(first["tabs"], Json({"CTRL Settings", "Exp - 1A", "Exp - 1B", "Exp - 2", "Knob",
-                                      "Footswitch"}));
+        QCOMPARE(first["tabs"],
+                 Json({"CTRL Settings", "Exp - 1A", "Exp - 1B", "Exp - 2", "Knob", "Footswitch"}));
         QCOMPARE(first["tab"], 0);
 
         // Pressed again: the same window comes to the front and is sent only the IR names.
@@ -222,8 +224,8 @@ private slots:
         const RvKnobModelPtr knob = RvModelManagerCenter::sharedInstance().getKnobWithIndex(
             preset.slot.effectSlotModule[secondDrv], preset.slot.effectSlotAlgro[secondDrv], 1);
         QVERIFY(knob);
-        const double low = RvSlider::wholeInRange(knob->min + (knob->max - knob->min) / 4,
-                                                  knob->min, knob->max);
+        const double low =
+            RvSlider::wholeInRange(knob->min + (knob->max - knob->min) / 4, knob->min, knob->max);
         const double high = RvSlider::wholeInRange(knob->min + (knob->max - knob->min) * 3 / 4,
                                                    knob->min, knob->max);
 
@@ -235,72 +237,89 @@ private slots:
             std::function<bool(const Json& window)> windowShows;
         };
         const std::vector<Case> cases = {
-            {"knob 1 to the second of two DRV modules", knobTab,
+            {"knob 1 to the second of two DRV modules",
+             knobTab,
              {{"choose", "KnobContent/column0/moduleField"}, {"index", 3}},
              [&](const Json& e) { return e["quickTarget"][0] == secondDrv; },
              [](const Json& w) { return w["knob"][0]["module"]["index"] == 3; }},
-            {"knob 1 to the first DRV module", knobTab,
+            {"knob 1 to the first DRV module",
+             knobTab,
              {{"choose", "KnobContent/column0/moduleField"}, {"index", 2}},
              [&](const Json& e) { return e["quickTarget"][0] == firstDrv; },
              [](const Json& w) { return w["knob"][0]["module"]["index"] == 2; }},
-            {"knob 1's parameter", knobTab,
+            {"knob 1's parameter",
+             knobTab,
              {{"choose", "KnobContent/column0/paraField"}, {"index", 1}},
              [](const Json& e) { return e["quickParam"][0] == 1; },
              [](const Json& w) { return w["knob"][0]["para"]["index"] == 1; }},
-            {"knob 3 to the preset volume", knobTab,
+            {"knob 3 to the preset volume",
+             knobTab,
              {{"choose", "KnobContent/column2/moduleField"}, {"index", 10}},
              [](const Json& e) { return e["quickTarget"][2] == 13; },
              [](const Json& w) {
                  return w["knob"][2]["module"]["text"] == "Preset Vol" &&
                         w["knob"][2]["para"]["items"] == Json({"None"});
              }},
-            {"Exp - 1B target 3 to the second DRV", exp1B,
+            {"Exp - 1B target 3 to the second DRV",
+             exp1B,
              {{"choose", "ExpContent1/column2/moduleField"}, {"index", 3}},
              [&](const Json& e) { return e["expTarget"][5] == secondDrv && e["expParam"][5] == 0; },
              [](const Json& w) {
                  return w["exp"][1][2]["module"]["index"] == 3 && w["exp"][1][2]["range"] == true;
              }},
-            {"Exp - 1B target 3's parameter", exp1B,
+            {"Exp - 1B target 3's parameter",
+             exp1B,
              {{"choose", "ExpContent1/column2/paraField"}, {"index", 1}},
              [&](const Json& e) { return e["expTarget"][5] == secondDrv && e["expParam"][5] == 1; },
              [](const Json& w) { return w["exp"][1][2]["para"]["index"] == 1; }},
-            {"Exp - 1B target 3's minimum", exp1B,
+            {"Exp - 1B target 3's minimum",
+             exp1B,
              {{"slide", "ExpContent1/column2/minSlider"}, {"value", low}},
              [&](const Json& e) { return e["expMin"][5] == low; },
              [&](const Json& w) { return w["exp"][1][2]["min"]["value"] == low; }},
-            {"Exp - 1B target 3's maximum", exp1B,
+            {"Exp - 1B target 3's maximum",
+             exp1B,
              {{"slide", "ExpContent1/column2/maxSlider"}, {"value", high}},
              [&](const Json& e) { return e["expMax"][5] == high; },
              [&](const Json& w) { return w["exp"][1][2]["max"]["value"] == high; }},
-            {"Exp - 2 target 1 to AMP", exp2Tab,
+            {"Exp - 2 target 1 to AMP",
+             exp2Tab,
              {{"choose", "ExpContent2/column0/moduleField"}, {"index", 4}},
              [&](const Json& e) { return e["expTarget"][6] == amp; },
              [](const Json& w) { return w["exp"][2][0]["module"]["text"] == "AMP"; }},
-            {"footswitch C's hold to TapTempo", footswitchTab,
+            {"footswitch C's hold to TapTempo",
+             footswitchTab,
              {{"choose", "FootswitchContent/hold2"}, {"index", 5}},
              [](const Json& e) { return e["fsHold"][2] == 8; },
              [](const Json& w) {
                  return w["fs"]["hold"][2]["name"] == "TapTempo" &&
                         w["fs"]["hold"][2]["dot"] == "#ffffc44c";
              }},
-            {"footswitch A's tap to LOOPER", footswitchTab,
+            {"footswitch A's tap to LOOPER",
+             footswitchTab,
              {{"choose", "FootswitchContent/tap0"}, {"index", 6}},
              [](const Json& e) { return e["fsTap"][0] == 5; },
              [](const Json& w) { return w["fs"]["tap"][0]["name"] == "LOOPER"; }},
-            {"pair B+C to Drum Preset-", footswitchTab,
+            {"pair B+C to Drum Preset-",
+             footswitchTab,
              {{"choose", "FootswitchContent/combo1"}, {"index", 8}},
              [](const Json& e) { return e["fsCombo"][1] == 19; },
              [](const Json& w) { return w["fs"]["combo"][1]["name"] == "Drum Preset-"; }},
-            {"Preset CTRL selected", ctrlTab, {{"click", "CtrlSettingsContent/ctrlEntry4"}},
+            {"Preset CTRL selected",
+             ctrlTab,
+             {{"click", "CtrlSettingsContent/ctrlEntry4"}},
              [](const Json&) { return true; },
              [](const Json& w) { return w["ctrl"]["selected"] == 4; }},
-            {"Preset CTRL switches the second DRV", ctrlTab,
+            {"Preset CTRL switches the second DRV",
+             ctrlTab,
              {{"click", "CtrlSettingsContent/ctrlCard2/ctrlCheckBox"}},
              [&](const Json& e) { return e["ctrlTarget"][secondDrv + 4 * 12] == 1; },
              [](const Json& w) {
                  return w["ctrl"]["cards"][2]["ticked"] == true && w["ctrl"]["selected"] == 4;
              }},
-            {"and no longer", ctrlTab, {{"click", "CtrlSettingsContent/ctrlCard2/ctrlCheckBox"}},
+            {"and no longer",
+             ctrlTab,
+             {{"click", "CtrlSettingsContent/ctrlCard2/ctrlCheckBox"}},
              [&](const Json& e) { return e["ctrlTarget"][secondDrv + 4 * 12] == 0; },
              [](const Json& w) { return w["ctrl"]["cards"][2]["ticked"] == false; }},
         };
@@ -325,7 +344,8 @@ private slots:
         const int id = openWindow();
         QVERIFY(id > 0);
         QCOMPARE(act(id, {{"tab", footswitchTab}}), QStringLiteral("ok"));
-        QCOMPARE(act(id, {{"choose", "FootswitchContent/hold1"}, {"index", 7}}), QStringLiteral("ok"));
+        QCOMPARE(act(id, {{"choose", "FootswitchContent/hold1"}, {"index", 7}}),
+                 QStringLiteral("ok"));
         QVERIFY(waitUntil([&] { return pedalEdit()["fsHold"][1] == 6; }));
         QVERIFY(waitUntil([&] { return shown(id)["fs"]["hold"][1]["name"] == "DRUM ON/OFF"; }));
         const Json before = pedalEdit();
@@ -404,7 +424,8 @@ private slots:
         bool logged = false;
         const Json lines = shown(id)["log"];
         for (const Json& line : lines)
-            if (line.get<std::string>().starts_with("no device connected, message not sent: 0x10000001"))
+            if (line.get<std::string>().starts_with(
+                    "no device connected, message not sent: 0x10000001"))
                 logged = true;
         QVERIFY(logged);
         // Once the handle is there, the same edit goes through.
@@ -413,7 +434,8 @@ private slots:
         QCOMPARE(pedalEdit(), before);
         QCOMPARE(act(id, {{"choose", "KnobContent/column1/moduleField"}, {"index", 1}}),
                  QStringLiteral("ok"));
-        QVERIFY(waitUntil([&] { return pedalEdit()["quickTarget"][1] == pedalEdit()["sequence"][0]; }));
+        QVERIFY(
+            waitUntil([&] { return pedalEdit()["quickTarget"][1] == pedalEdit()["sequence"][0]; }));
     }
 
     // Last: the pedal comes back, but the test's preset is then another one.

@@ -24,8 +24,7 @@ ExpContent::ExpContent(int pedal, QWidget* parent) : QWidget(parent), pedal_(ped
         });
         connect(columns_[c], &TargetColumn::paraChosen, this, [this, c](int index) {
             if (index < 0 || index >= shown_[c].paras.size()) return;
-            RvModelPresetControl::sharedInstance().setExpTarget(pedal_, c, shown_[c].target,
-                                                                index);
+            RvModelPresetControl::sharedInstance().setExpTarget(pedal_, c, shown_[c].target, index);
         });
         connect(columns_[c], &TargetColumn::minMoved, this, [this, c](double value) {
             RvModelPresetControl::sharedInstance().setExpMinValue(pedal_, c, value);

@@ -3,8 +3,8 @@
 #include "common/l10n/rv_translator.h"
 #include "common/style/rv_functions.h"
 #include "model/records/rv_model_preset.h"
-#include "model/rv_protocol_codes.h"
 #include "model/rv_model_preset_control.h"
+#include "model/rv_protocol_codes.h"
 #include "pages/main_window/preset_settings/preset_settings_entries.h"
 #include "pages/main_window/preset_settings/preset_settings_look.h"
 #include "widgets/common/dialog_helper.h"
@@ -151,7 +151,8 @@ FootswitchContent::FootswitchContent(QWidget* parent) : QWidget(parent) {
         combos << (combo_[i] = new FootswitchFunctionField(kComboWidth, area));
         combo_[i]->setObjectName(QStringLiteral("combo%1").arg(i));
         connect(combo_[i], &FootswitchFunctionField::chosen, this, [i](int number) {
-            RvModelPresetControl::sharedInstance().setFSSettings(RvPresetCmd::fsComboTap, i, number);
+            RvModelPresetControl::sharedInstance().setFSSettings(RvPresetCmd::fsComboTap, i,
+                                                                 number);
         });
     }
     addRow(comboTapLabel_ = tabLabel(area), combos);
@@ -164,9 +165,10 @@ FootswitchContent::FootswitchContent(QWidget* parent) : QWidget(parent) {
     reset_->setObjectName(QStringLiteral("resetButton"));
     reset_->setFixedSize(95, 30);
     reset_->setCursor(Qt::PointingHandCursor);
-    reset_->setStyleSheet(QStringLiteral("QPushButton { color: #FFFFFF; background: #444547; "
-                                         "border: none; border-radius: 15px; font-size: 13px; }"
-                                         "QPushButton:hover { background: #55565A; }"));
+    reset_->setStyleSheet(
+        QStringLiteral("QPushButton { color: #FFFFFF; background: #444547; "
+                       "border: none; border-radius: 15px; font-size: 13px; }"
+                       "QPushButton:hover { background: #55565A; }"));
     connect(reset_, &QPushButton::clicked, this, &FootswitchContent::askReset);
     auto* resetRow = new QHBoxLayout;
     resetRow->addStretch(1);

@@ -62,15 +62,16 @@ PresetSettingsbody::PresetSettingsbody(RvGlobalSettingWindow& window, QWidget* p
     for (int e = 0; e < 3; ++e) exp_[e] = new ExpContent(e);
     knob_ = new KnobContent;
     footswitch_ = new FootswitchContent;
-    const std::array<QWidget*, kTabCount> pages = {ctrl_,  exp_[0], exp_[1],
-                                                   exp_[2], knob_,  footswitch_};
+    const std::array<QWidget*, kTabCount> pages = {ctrl_,   exp_[0], exp_[1],
+                                                   exp_[2], knob_,   footswitch_};
     for (QWidget* page : pages) {
         // Each page scrolls when the window is made smaller than the page.
         auto* scroll = new QScrollArea(pages_);
         scroll->setFrameShape(QFrame::NoFrame);
         scroll->setWidgetResizable(true);
-        scroll->setStyleSheet(QStringLiteral("QScrollArea, QScrollArea > QWidget > QWidget "
-                                             "{ background: transparent; }"));
+        scroll->setStyleSheet(
+            QStringLiteral("QScrollArea, QScrollArea > QWidget > QWidget "
+                           "{ background: transparent; }"));
         auto* holder = new QWidget;
         auto* padding = new QVBoxLayout(holder);
         padding->setContentsMargins(10, 20, 10, 20);

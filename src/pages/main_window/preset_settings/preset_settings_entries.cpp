@@ -23,8 +23,8 @@ QString noneText() {
 }  // namespace
 
 const std::array<const char*, 15> fallbackModuleNames = {
-    "DYN", "FREQ", "WAH", "DRV", "AMP", "CAB", "IR", "EQ",
-    "MOD", "DLY", "RVB", "FX LOOP", "FX SND", "FX RTN", "VOL"};
+    "DYN", "FREQ", "WAH", "DRV",     "AMP",    "CAB",    "IR", "EQ",
+    "MOD", "DLY",  "RVB", "FX LOOP", "FX SND", "FX RTN", "VOL"};
 
 const std::array<FootswitchFunction, 12> footswitchFunctions = {{
     {"None", 0xFF2B2C2E},
@@ -101,8 +101,8 @@ int paraIndex(int param, const QStringList& entries) {
     return param >= 0 && param < entries.size() ? param : 0;
 }
 
-KnobColumn knobColumn(const RvModelPresetQKnob& knob, const RvModelPresetSlot& slot,
-                      int slotCount, int column, const RvModelManagerCenter& catalogue) {
+KnobColumn knobColumn(const RvModelPresetQKnob& knob, const RvModelPresetSlot& slot, int slotCount,
+                      int column, const RvModelManagerCenter& catalogue) {
     KnobColumn c;
     const int target = at(knob.quickAccessKnobTargetObject, column).value_or(-1);
     const int param = at(knob.quickAccessKnobTargetAlgorParam, column).value_or(-1);
@@ -177,7 +177,8 @@ QList<CtrlCard> ctrlCards(const RvModelPresetCtrl& ctrl, const RvModelPresetSlot
         const int m = slotModule(slot, s);
         QString name;
         if (loaded) {
-            if (RvModuleCategoryPtr category = catalogue.categoryWithIndex(m)) name = category->name;
+            if (RvModuleCategoryPtr category = catalogue.categoryWithIndex(m))
+                name = category->name;
         } else if (m >= 0 && m < static_cast<int>(fallbackModuleNames.size())) {
             name = QLatin1String(fallbackModuleNames[static_cast<std::size_t>(m)]);
         }

@@ -55,8 +55,8 @@ struct KnobColumn {
     QStringList paras;
     int paraIndex = 0;
 };
-KnobColumn knobColumn(const RvModelPresetQKnob& knob, const RvModelPresetSlot& slot,
-                      int slotCount, int column, const RvModelManagerCenter& catalogue);
+KnobColumn knobColumn(const RvModelPresetQKnob& knob, const RvModelPresetSlot& slot, int slotCount,
+                      int column, const RvModelManagerCenter& catalogue);
 
 // One target column of an expression pedal (entry column + 3 x pedal).
 struct ExpColumn {

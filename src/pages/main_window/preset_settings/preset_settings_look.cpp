@@ -2,8 +2,7 @@
 
 namespace preset_settings {
 
-DropdownSearch::Config dropdownConfig(const QStringList& items, int selectedIndex,
-                                      int textIndent) {
+DropdownSearch::Config dropdownConfig(const QStringList& items, int selectedIndex, int textIndent) {
     DropdownSearch::Config c;
     c.buttonPicture = DropdownSearchIcon();
     c.items = items;

@@ -118,7 +118,8 @@ Json column(const TargetColumn* c) {
            {"para", field(c->paraField())}};
     Json labels = Json::array();
     for (const QLabel* label : c->findChildren<QLabel*>(QStringLiteral("rowLabel")))
-        if (!label->isHidden() && label->isVisibleTo(c->content())) labels.push_back(str(label->text()));
+        if (!label->isHidden() && label->isVisibleTo(c->content()))
+            labels.push_back(str(label->text()));
     j["labels"] = labels;
     if (c->rangeRows()) {
         j["range"] = !c->rangeRows()->isHidden();
@@ -163,27 +164,30 @@ Json shown(PresetSettingsbody& body, RvGlobalSettingWindow& window) {
     Json dialogs = Json::array();
     for (OverlayRoute* route : DialogHelper::openDialogs(&window))
         if (auto* title = route->findChild<QLabel*>(QStringLiteral("title")))
-            dialogs.push_back({{"title", str(title->text())},
-                               {"message", str(route->findChild<QLabel*>(QStringLiteral("message"))
-                                                   ? route->findChild<QLabel*>(QStringLiteral("message"))->text()
-                                                   : QString())}});
-    return {{"tab", body.tabBar()->currentIndex()},
-            {"tabs", tabs},
-            {"updates", body.updateCount()},
-            {"updatedAtNs", body.lastUpdateNs()},
-            {"actedAtNs", actedAtNs()},
-            {"ctrl",
-             {{"selected", body.ctrlPage()->selectedCtrl()}, {"entries", entries}, {"cards", cards}}},
-            {"exp", exp},
-            {"knob", knob},
-            {"fs", {{"tap", tap}, {"hold", hold}, {"combo", combo}}},
-            {"dialogs", dialogs},
-            {"log", [] {
-                 Json lines = Json::array();
-                 for (const QString& line : recentLines()) lines.push_back(str(line));
-                 return lines;
-             }()},
-            {"record", window.preset ? window.preset->toMap() : Json()}};
+            dialogs.push_back(
+                {{"title", str(title->text())},
+                 {"message", str(route->findChild<QLabel*>(QStringLiteral("message"))
+                                     ? route->findChild<QLabel*>(QStringLiteral("message"))->text()
+                                     : QString())}});
+    return {
+        {"tab", body.tabBar()->currentIndex()},
+        {"tabs", tabs},
+        {"updates", body.updateCount()},
+        {"updatedAtNs", body.lastUpdateNs()},
+        {"actedAtNs", actedAtNs()},
+        {"ctrl",
+         {{"selected", body.ctrlPage()->selectedCtrl()}, {"entries", entries}, {"cards", cards}}},
+        {"exp", exp},
+        {"knob", knob},
+        {"fs", {{"tap", tap}, {"hold", hold}, {"combo", combo}}},
+        {"dialogs", dialogs},
+        {"log",
+         [] {
+             Json lines = Json::array();
+             for (const QString& line : recentLines()) lines.push_back(str(line));
+             return lines;
+         }()},
+        {"record", window.preset ? window.preset->toMap() : Json()}};
 }
 
 // Carries out one action; empty when done, else what went wrong.

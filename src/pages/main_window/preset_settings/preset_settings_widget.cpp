@@ -101,8 +101,8 @@ RvPresetSettingWidget::RvPresetSettingWidget(QWidget* parent) : QWidget(parent) 
     auto* box = new QFrame(this);
     box->setObjectName(QStringLiteral("presetVolumeTempoBox"));
     box->setFixedSize(400, kBarHeight);
-    box->setStyleSheet(QStringLiteral(
-        "#presetVolumeTempoBox { border: 1px solid #2B2C2E; border-radius: 2px; }"));
+    box->setStyleSheet(
+        QStringLiteral("#presetVolumeTempoBox { border: 1px solid #2B2C2E; border-radius: 2px; }"));
     auto* inner = new QHBoxLayout(box);
     inner->setContentsMargins(8, 0, 8, 0);
     inner->setSpacing(6);
@@ -210,9 +210,8 @@ bool RvPresetSettingWidget::saveAs(int position, const QString& name) {
     // the switch then has nothing to go to.
     std::weak_ptr<RvModelPresetControl> target = RvModelPresetControl::sharedPointer();
     QTimer::singleShot(kSwitchDelayMs, this, [target, position] {
-        if (auto control = target.lock();
-            control && RvModelPresetControl::hasInstance() &&
-            &RvModelPresetControl::sharedInstance() == control.get())
+        if (auto control = target.lock(); control && RvModelPresetControl::hasInstance() &&
+                                          &RvModelPresetControl::sharedInstance() == control.get())
             control->changeCurretIndex(position);
     });
     return true;
@@ -225,19 +224,18 @@ void RvPresetSettingWidget::openPresetSettings() {
     opening_ = true;
     QPointer<RvPresetSettingWidget> self(this);
     RvMultiWindowManager& registry = RvMultiWindowManager::instance();
-    registry.showWindow(WindowKey::patchSettings,
-                        RvMultiWindowManager::pageData(WindowKey::patchSettings),
-                        [self](int windowId) {
-                            if (self) self->opening_ = false;
-                            if (windowId < 0) return;
-                            nlohmann::ordered_json names = nlohmann::ordered_json::array();
-                            for (const RvUserIR& ir :
-                                 RvModelManagerCenter::sharedInstance().userIRs())
-                                names.push_back(ir.name.toStdString());
-                            RvMultiWindowManager::instance().notificationWindowWithKey(
-                                WindowKey::patchSettings, QStringLiteral("overrideIRName"),
-                                QString::fromStdString(names.dump()));
-                        });
+    registry.showWindow(
+        WindowKey::patchSettings, RvMultiWindowManager::pageData(WindowKey::patchSettings),
+        [self](int windowId) {
+            if (self) self->opening_ = false;
+            if (windowId < 0) return;
+            nlohmann::ordered_json names = nlohmann::ordered_json::array();
+            for (const RvUserIR& ir : RvModelManagerCenter::sharedInstance().userIRs())
+                names.push_back(ir.name.toStdString());
+            RvMultiWindowManager::instance().notificationWindowWithKey(
+                WindowKey::patchSettings, QStringLiteral("overrideIRName"),
+                QString::fromStdString(names.dump()));
+        });
 }
 
 QWidget* createPresetSettingWidget(QWidget* parent) {

@@ -19,9 +19,9 @@ public:
 
     // The save-as dialog: shows the title, the preset's name and index, and calls back with the
     // chosen position and name. Replaceable for tests.
-    using SaveAsDialog = std::function<void(QWidget* context, const QString& title,
-                                            const QString& name, int index,
-                                            std::function<void(int, const QString&)> onSave)>;
+    using SaveAsDialog =
+        std::function<void(QWidget* context, const QString& title, const QString& name, int index,
+                           std::function<void(int, const QString&)> onSave)>;
     static void setSaveAsDialog(SaveAsDialog dialog);
 
     // What "Save" in the dialog does: stores the current preset at `position` under `name`,

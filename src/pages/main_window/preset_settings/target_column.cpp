@@ -41,7 +41,8 @@ TargetColumn::TargetColumn(int number, bool withRange, QWidget* parent)
     module_ = new DropdownSearch(dropdownConfig({}, -1), content_);
     module_->setObjectName(QStringLiteral("moduleField"));
     module_->setFixedSize(kControlWidth, kControlHeight);
-    connect(module_, &DropdownSearch::changed, this, [this](int index) { emit moduleChosen(index); });
+    connect(module_, &DropdownSearch::changed, this,
+            [this](int index) { emit moduleChosen(index); });
     rows->addWidget(row(content_, "Module", &moduleLabel_, module_));
 
     effect_ = tabLabel(content_, 0xFF999999, 12);
@@ -102,10 +103,11 @@ void TargetColumn::showColumn(const Shown& shown) {
     content_->setVisible(true);
     title_->setText(shown.title);
     for (QLabel* label : {moduleLabel_, effectLabel_, paraLabel_, minLabel_, maxLabel_})
-        if (label) label->setText(rowText(label->property("word").toByteArray().constData(), number_));
+        if (label)
+            label->setText(rowText(label->property("word").toByteArray().constData(), number_));
     showChoice(module_, shown.modules, shown.moduleIndex);
-    effect_->setText(effect_->fontMetrics().elidedText(shown.effectName, Qt::ElideRight,
-                                                       kControlWidth));
+    effect_->setText(
+        effect_->fontMetrics().elidedText(shown.effectName, Qt::ElideRight, kControlWidth));
     effect_->setToolTip(shown.effectName);
     showChoice(para_, shown.paras, shown.paraIndex);
     if (rangeRows_) {
