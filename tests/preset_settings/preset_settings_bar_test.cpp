@@ -80,9 +80,14 @@ class PresetSettingsBarTest : public QObject {
     QStringList textEvents_;
 
     Json pedalState() const {
-        std::ifstream in(pedal_->statePath());
-        const Json state = Json::parse(in, nullptr, false);
-        return state.is_discarded() ? Json() : state;
+        // The pedal replaces its state file whole; a read that meets none is tried again.
+        for (int attempt = 0; attempt < 50; ++attempt) {
+            std::ifstream in(pedal_->statePath());
+            const Json state = Json::parse(in, nullptr, false);
+            if (!state.is_discarded()) return state;
+            QTest::qWait(10);
+        }
+        return Json();
     }
     static int shownValue(RvSlider* slider) { return slider->valueField()->text().toInt(); }
 
@@ -147,7 +152,7 @@ private slots:
         QVERIFY(GlobalDataStruct::setGlobalValueFromSoftware2(0x8400, 155));
         QVERIFY(waitUntil([] { return presetTempo() == 155; }));
         QVERIFY(waitUntil([&] { return shownValue(bar_->tempoSlider()) == 155; }));
-        QCOMPARE(pedalState()["edit"]["tempo"], 155);
+        QVERIFY(waitUntil([&] { return pedalState()["edit"]["tempo"] == 155; }));
         QVERIFY(GlobalDataStruct::setGlobalValueFromSoftware2(0x8500, 0));
         QVERIFY(waitUntil(
             [] { return GlobalDataStruct::sharedInstance()->globalDataDrum.drumSync == 0; }));

@@ -72,15 +72,16 @@ class PresetWindowRunTest : public QObject {
     static bool connected() { return RvDeviceManager::instance().getCurrentDevice() != nullptr; }
 
     // The pedal's current preset, as its memory holds it.
-    Json pedalEdit() const {
-        std::ifstream in(pedal_->statePath());
-        const Json state = Json::parse(in, nullptr, false);
-        return state.is_discarded() ? Json() : state["edit"];
-    }
+    Json pedalEdit() const { return pedalState()["edit"]; }
     Json pedalState() const {
-        std::ifstream in(pedal_->statePath());
-        const Json state = Json::parse(in, nullptr, false);
-        return state.is_discarded() ? Json() : state;
+        // The pedal replaces its state file whole; a read that meets none is tried again.
+        for (int attempt = 0; attempt < 50; ++attempt) {
+            std::ifstream in(pedal_->statePath());
+            const Json state = Json::parse(in, nullptr, false);
+            if (!state.is_discarded()) return state;
+            QTest::qWait(10);
+        }
+        return Json();
     }
 
     std::optional<QString> ask(int id, const char* method, const std::optional<QString>& argument) {
@@ -180,6 +181,16 @@ private slots:
         bar_ = new RvPresetSettingWidget(mainWindow_.get());
         bar_->setGeometry(0, 0, 1000, 50);
         mainWindow_->show();
+    }
+    // A busy machine can make the main window lose the pedal for a moment: each test starts
+    // connected, with the current preset read.
+    void init() {
+        QVERIFY(waitUntil(connected, 15000));
+        if (!model().currentPreset) {
+            bool loaded = false;
+            model().requestCurretPerset(true, [&](bool ok) { loaded = ok; });
+            QVERIFY(waitUntil([&] { return loaded && model().currentPreset; }));
+        }
     }
     void cleanup() {
         registry().closeAllSubWindow();

@@ -12,7 +12,6 @@
 #include "widgets/common/close_cross_button.h"
 #include "widgets/common/dialog_helper.h"
 #include "widgets/common/overlay_route.h"
-#include "widgets/controls/animation_scale.h"
 #include "widgets/controls/filtered_line_edit.h"
 #include "widgets/controls/real_slider_base.h"
 #include "widgets/dropdown_search/dropdown_popup.h"
@@ -247,8 +246,6 @@ QString act(PresetSettingsbody& body, RvGlobalSettingWindow& window, const Json&
 
 void install(PresetSettingsbody& body) {
     if (!settings_window_test_queries::enabled()) return;
-    // Lists open at once, so that an action can click an entry right after opening it.
-    AnimationScale::setFactor(0);
     static bool keeping = false;
     if (!keeping) previousHandler() = qInstallMessageHandler(keepLine);
     keeping = true;
