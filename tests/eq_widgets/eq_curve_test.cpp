@@ -8,13 +8,13 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <complex>
 
 namespace {
 
 constexpr double kW = 608.6, kH = 243.2;
 
-// |H| in dB of a biquad at F, from the squared magnitudes of its numerator and denominator
-// in closed form.
+// |H| in dB of a biquad at F, evaluated as the complex response H(z) at z = e^{jw}.
 double referenceDb(int kind, double g, double f, double q, double hz) {
     const double pi = 3.1415926, fs = 44100;
     const double A = std::pow(10, g / 40), w0 = 2 * pi * f / fs;
@@ -28,15 +28,9 @@ double referenceDb(int kind, double g, double f, double q, double hz) {
         b0 = 1 + alpha * A, b1 = -2 * c, b2 = 1 - alpha * A;
         a0 = 1 + alpha / A, a1 = -2 * c, a2 = 1 - alpha / A;
     }
-    // |x0 + x1 z^-1 + x2 z^-2|^2 at z = e^{jw} is
-    // x0^2 + x1^2 + x2^2 + 2 (x0 x1 + x1 x2) cos w + 2 x0 x2 cos 2w, with cos w from tan(w/2).
-    const double t = std::tan(pi * hz / fs);
-    const double cw = (1 - t * t) / (1 + t * t);
-    const double c2w = 2 * cw * cw - 1;
-    auto mag2 = [&](double x0, double x1, double x2) {
-        return x0 * x0 + x1 * x1 + x2 * x2 + 2 * (x0 * x1 + x1 * x2) * cw + 2 * x0 * x2 * c2w;
-    };
-    return 10 * std::log10(mag2(b0, b1, b2) / mag2(a0, a1, a2));
+    const std::complex<double> z1 = std::polar(1.0, -2 * pi * hz / fs);
+    const std::complex<double> h = (b0 + b1 * z1 + b2 * z1 * z1) / (a0 + a1 * z1 + a2 * z1 * z1);
+    return 20 * std::log10(std::abs(h));
 }
 
 RvGlobalEQModel allOff() {

@@ -6,7 +6,6 @@
 #include <QPen>
 
 #include <cmath>
-#include <complex>
 #include <optional>
 
 namespace {
@@ -73,20 +72,51 @@ const std::array<double, 678>& eqCurveFrequencies() {
     return frequencies;
 }
 
+namespace {
+
+// x, cos w and cos 2w at every curve frequency, w = 2 pi F / 44100.
+struct Angles {
+    std::array<double, 678> x, cos1, cos2;
+};
+
+const Angles& anglesOfCurve() {
+    static const Angles angles = [] {
+        Angles a{};
+        const auto& f = eqCurveFrequencies();
+        for (std::size_t i = 0; i < f.size(); ++i) {
+            const double w = kTwoPi * f[i] / kSampleRate;
+            a.x[i] = std::log10(f[i] / 10) - kLog10Of2;
+            a.cos1[i] = std::cos(w);
+            a.cos2[i] = std::cos(2 * w);
+        }
+        return a;
+    }();
+    return angles;
+}
+
+// |x0 + x1 z^-1 + x2 z^-2|^2 at z = e^{jw}.
+double squaredMagnitude(double x0, double x1, double x2, double cos1, double cos2) {
+    return x0 * x0 + x1 * x1 + x2 * x2 + 2 * (x0 * x1 + x1 * x2) * cos1 + 2 * x0 * x2 * cos2;
+}
+
+}  // namespace
+
 std::vector<EqCurvePoint> globelEQFilter(int kind, double gainDb, double freqHz, double q) {
     const auto& frequencies = eqCurveFrequencies();
+    const Angles& angles = anglesOfCurve();
     std::vector<EqCurvePoint> points;
     points.reserve(frequencies.size());
     const bool off = freqHz == kOffLow || freqHz == kOffHigh;
     const std::optional<Biquad> f = off ? std::nullopt : coefficients(kind, gainDb, freqHz, q);
-    for (double hz : frequencies) {
-        const double x = std::log10(hz / 10) - kLog10Of2;
+    for (std::size_t i = 0; i < frequencies.size(); ++i) {
+        const double x = angles.x[i];
         double db = 0;
         if (f) {
-            const std::complex<double> z1 = std::polar(1.0, -kTwoPi * hz / kSampleRate);
-            const std::complex<double> h = (f->b0 + f->b1 * z1 + f->b2 * z1 * z1) /
-                                           (f->a0 + f->a1 * z1 + f->a2 * z1 * z1);
-            db = std::log(std::abs(h)) / std::log(10.0) * 20;
+            // The gain in dB from the squared magnitudes of numerator and denominator: the
+            // curve is computed anew at every drag step, so no complex division or root.
+            const double c1 = angles.cos1[i], c2 = angles.cos2[i];
+            db = 10 * std::log10(squaredMagnitude(f->b0, f->b1, f->b2, c1, c2) /
+                                 squaredMagnitude(f->a0, f->a1, f->a2, c1, c2));
         }
         points.push_back({x, db});
     }

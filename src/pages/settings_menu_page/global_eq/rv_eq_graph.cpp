@@ -40,6 +40,8 @@ constexpr double kFrequencyLabelHeight = 20;
 RvEQGraph::RvEQGraph(QWidget* parent) : QWidget(parent) {
     setObjectName(QStringLiteral("eqGraph"));
     setFixedSize(int(std::ceil(kWidth)), int(std::ceil(kHeight)));
+    // The background picture covers the whole graph, so nothing under it is repainted.
+    setAttribute(Qt::WA_OpaquePaintEvent);
     // Cut points first, so that the band points lie over them where they meet.
     for (int stage : {0, 5, 1, 2, 3, 4}) {
         const EqStage& s = eqStages()[stage];
@@ -68,17 +70,20 @@ void RvEQGraph::showRecord(std::shared_ptr<const RvGlobalEQModel> record) {
     update();
 }
 
-void RvEQGraph::paintEvent(QPaintEvent*) {
-    QPainter painter(this);
+void RvEQGraph::paintBackground() {
+    // The grid and the labels never change: they are drawn once for the screen, since the
+    // graph repaints at every drag step.
+    const qreal ratio = devicePixelRatioF();
+    const QRectF whole(0, 0, kWidth, kHeight);
+    background_ = QPixmap((whole.size() * ratio).toSize() + QSize(1, 1));
+    background_.setDevicePixelRatio(ratio);
+    background_.fill(QColor(0xFF111111u));
+    QPainter painter(&background_);
     painter.setRenderHint(QPainter::SmoothPixmapTransform);
     const QPixmap grid = assetPixmap(QStringLiteral("assets/image/global/globalEQ.png"));
-    const QRectF whole(0, 0, kWidth, kHeight);
-    if (grid.isNull())
-        painter.fillRect(whole, QColor(0xFF111111u));
-    else
-        painter.drawPixmap(whole, grid, QRectF(grid.rect()));
+    if (!grid.isNull()) painter.drawPixmap(whole, grid, QRectF(grid.rect()));
 
-    QFont font = painter.font();
+    QFont font = this->font();
     font.setPixelSize(SharedTextSize::of(13));
     painter.setFont(font);
     painter.setPen(QColor(0xFF666666u));
@@ -96,7 +101,13 @@ void RvEQGraph::paintEvent(QPaintEvent*) {
                          Qt::AlignCenter, QLatin1String(label.text));
         left += kLabelWidth;
     }
+}
 
+void RvEQGraph::paintEvent(QPaintEvent*) {
+    if (background_.isNull() || background_.devicePixelRatio() != devicePixelRatioF())
+        paintBackground();
+    QPainter painter(this);
+    painter.drawPixmap(QPointF(0, 0), background_);
     if (!record_) return;
     painter.translate(kCurveArea.topLeft());
     RvGlobalEQPainter(kCurveArea.width(), kCurveArea.height(), *record_).paint(painter);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QPixmap>
 #include <QWidget>
 
 #include <array>
@@ -34,6 +35,9 @@ protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
+    void paintBackground();
+
     std::shared_ptr<const RvGlobalEQModel> record_;
+    QPixmap background_;
     std::array<DragMoveBox*, 6> points_{};
 };
