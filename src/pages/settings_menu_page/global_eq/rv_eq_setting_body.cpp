@@ -146,6 +146,7 @@ QWidget* RvEQSettingBody::buildTopRow() {
     layout->addWidget(switch_);
     volume_ = new EQSliderWidget(volumeConfig(record().globalEQVolume), row);
     volume_->setObjectName(QStringLiteral("eqVolume"));
+    volume_->slider()->setObjectName(QStringLiteral("track"));
     // The volume changes nothing else on the page.
     connect(volume_, &EQSliderWidget::changed, this,
             [this](double v) { record().setEQValue(kEqVolumeNumber, v, true); });
@@ -176,6 +177,7 @@ QWidget* RvEQSettingBody::buildSliderPanel() {
             if (which > 0 && !s.isBand()) continue;
             auto* slider = new EQSliderWidget(stageSliderConfig(s, which, record()), panel);
             slider->setObjectName(QStringLiteral("eqStage%1Slider%2").arg(stage).arg(which));
+            slider->slider()->setObjectName(QStringLiteral("track"));
             const int number =
                 which == 0 ? s.freqNumber : which == 1 ? *s.qNumber : *s.gainNumber;
             connect(slider, &EQSliderWidget::changed, this,
