@@ -24,9 +24,9 @@ QPixmap redIcon() {
     QPainter p(&icon);
     p.setRenderHint(QPainter::Antialiasing);
     if (!asset.isNull()) {
+        // The picture is red already (a white bin on red); tinting it would hide the bin.
+        p.setRenderHint(QPainter::SmoothPixmapTransform);
         p.drawPixmap(icon.rect(), asset);
-        p.setCompositionMode(QPainter::CompositionMode_SourceIn);
-        p.fillRect(icon.rect(), kRed);
     } else {
         // Without the picture: a plain bin outline.
         p.setPen(QPen(kRed, 2));
