@@ -21,7 +21,7 @@ using Kind = GlobalSettingRow::Kind;
 
 // One row of the table with the control made for it.
 struct RvGlobalSettingsBody::Row {
-    const GlobalSettingRow& spec;
+    const GlobalSettingRow& setting;
     QWidget* widget = nullptr;
     GlobalSwitchRow* switchRow = nullptr;
     GlobalDownboxRow* downbox = nullptr;
@@ -67,25 +67,25 @@ RvGlobalSettingsBody::RvGlobalSettingsBody(RvGlobalSettingWindow& window, QWidge
         for (const GlobalSettingLine& line : section.lines) {
             auto* lineLayout = new QHBoxLayout;
             lineLayout->setSpacing(10);
-            for (const GlobalSettingRow& spec : line.rows) {
-                auto row = std::make_unique<Row>(Row{spec});
-                const int shown = spec.shown(g);
-                switch (spec.kind) {
+            for (const GlobalSettingRow& setting : line.rows) {
+                auto row = std::make_unique<Row>(Row{setting});
+                const int shown = setting.shown(g);
+                switch (setting.kind) {
                     case Kind::switchRow:
                         // The switch row translates its title itself and keeps its value
                         // under the untranslated one.
                         row->switchRow = GlobalWidgets::getSwitchBtn(
-                            spec.label, shown != 0,
-                            [this, &spec](bool value) { send(spec, value ? 1 : 0); });
+                            setting.label, shown != 0,
+                            [this, &setting](bool value) { send(setting, value ? 1 : 0); });
                         row->widget = row->switchRow;
                         break;
                     case Kind::dropDown:
                     case Kind::fsFunction: {
-                        const bool fs = spec.kind == Kind::fsFunction;
+                        const bool fs = setting.kind == Kind::fsFunction;
                         row->downbox = GlobalWidgets::getDownbox(
-                            rvTr(spec.label), globalItems(spec.list), fs ? 0 : shown,
-                            [this, &spec, fs](int index, const QString& valuename) {
-                                send(spec, fs ? getFsValueWithName(valuename) : index);
+                            rvTr(setting.label), globalItems(setting.list), fs ? 0 : shown,
+                            [this, &setting, fs](int index, const QString& valuename) {
+                                send(setting, fs ? getFsValueWithName(valuename) : index);
                             },
                             fs ? fsSelectName(shown) : std::nullopt);
                         row->widget = row->downbox;
@@ -93,15 +93,15 @@ RvGlobalSettingsBody::RvGlobalSettingsBody(RvGlobalSettingWindow& window, QWidge
                     }
                     case Kind::slider:
                         row->slider = GlobalWidgets::getParameSlider(
-                            rvTr(spec.label), shown, [this, &spec](double value) {
+                            rvTr(setting.label), shown, [this, &setting](double value) {
                                 // The slider shows whole numbers; the value sent is the one
                                 // shown.
-                                send(spec, static_cast<int>(std::lround(value)));
+                                send(setting, static_cast<int>(std::lround(value)));
                             });
                         row->widget = row->slider;
                         break;
                 }
-                row->widget->setObjectName(QString::fromLatin1(spec.label));
+                row->widget->setObjectName(QString::fromLatin1(setting.label));
                 lineLayout->addWidget(row->widget);
                 rows_.push_back(std::move(row));
             }
@@ -144,32 +144,32 @@ void RvGlobalSettingsBody::scheduleRefresh() {
 void RvGlobalSettingsBody::refresh() {
     const GlobalDataStruct& g = record();
     for (const auto& row : rows_) {
-        const GlobalSettingRow& spec = row->spec;
-        const int shown = spec.shown(g);
+        const GlobalSettingRow& setting = row->setting;
+        const int shown = setting.shown(g);
         if (row->switchRow) row->switchRow->apply(shown != 0);
-        if (row->slider) row->slider->apply(rvTr(spec.label), shown);
+        if (row->slider) row->slider->apply(rvTr(setting.label), shown);
         if (row->downbox) {
-            const bool fs = spec.kind == Kind::fsFunction;
-            row->downbox->apply(rvTr(spec.label), globalItems(spec.list), fs ? 0 : shown,
+            const bool fs = setting.kind == Kind::fsFunction;
+            row->downbox->apply(rvTr(setting.label), globalItems(setting.list), fs ? 0 : shown,
                                 fs ? fsSelectName(shown) : std::nullopt);
         }
-        row->widget->setVisible(!spec.visible || spec.visible(g));
+        row->widget->setVisible(!setting.visible || setting.visible(g));
     }
     for (const auto& [box, title] : sections_) box->setTitle(rvTr(title));
 }
 
-void RvGlobalSettingsBody::send(const GlobalSettingRow& spec, int control) {
+void RvGlobalSettingsBody::send(const GlobalSettingRow& setting, int control) {
     GlobalDataStruct basis = record();
     if (clockOutSent_) basis.globalDataMIDI.clkOut = *clockOutSent_;
-    const int value = spec.sent(basis, control);
-    if (!GlobalDataStruct::setGlobalValueFromSoftware2(spec.subAddress, value)) {
+    const int value = setting.sent(basis, control);
+    if (!GlobalDataStruct::setGlobalValueFromSoftware2(setting.subAddress, value)) {
         // Nothing went out (no device yet): the control goes back to the record's value.
         qDebug().noquote() << QStringLiteral("global setting not sent: 0x%1")
-                                  .arg(spec.subAddress, 4, 16, QLatin1Char('0'));
+                                  .arg(setting.subAddress, 4, 16, QLatin1Char('0'));
         scheduleRefresh();
         return;
     }
-    if (spec.subAddress == GlobalDataStruct::kClockOutSubAddress) clockOutSent_ = value;
+    if (setting.subAddress == GlobalDataStruct::kClockOutSubAddress) clockOutSent_ = value;
 }
 
 void RvGlobalSettingsBody::changeEvent(QEvent* event) {
