@@ -49,21 +49,39 @@ int main(int argc, char** argv) {
         if (!session.setChain(modules)) ++failures;
         shoot(QString::fromLatin1(name));
     }
-    // A drag of the third module hovering left of the fifth.
-    if (session.setChain({0, 3, 4, 5, 9, 10})) {
+    // A drag of the third module hovering left of the fifth, in a chain of 6 and of 12.
+    const std::pair<const char*, std::vector<int>> dragged[] = {
+        {"drag", {0, 3, 4, 5, 9, 10}},
+        {"drag-12", {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 14}},
+    };
+    for (const auto& [name, modules] : dragged) {
+        if (!session.setChain(modules)) {
+            ++failures;
+            continue;
+        }
         RvEffectChainWidget* chain = session.chainWidget();
         QTest::qWait(100);
-        EffectItem* dragged = chain->items()[2];
-        EffectItem* over = chain->items()[4];
-        const QPoint grab = dragged->pictureRect().center();
-        QTest::mousePress(dragged, Qt::LeftButton, {}, grab);
-        QTest::mouseMove(dragged, grab + QPoint(10, 0));
+        EffectItem* item = chain->items()[2];
+        const int overModule = moduleCategoryNumber(chain->items()[4]->effect().name);
+        const QPoint grab = item->pictureRect().center();
+        QTest::mousePress(item, Qt::LeftButton, {}, grab);
+        QTest::mouseMove(item, grab + QPoint(15, 0));
         QWidget* window = &session.app().window();
-        const QPoint target = over->mapTo(window, over->pictureRect().center()) - QPoint(40, 0);
-        for (int step = 1; step <= 5; ++step)
-            QTest::mouseMove(window, dragged->mapTo(window, grab) + (target - dragged->mapTo(window, grab)) * step / 5);
-        shoot(QStringLiteral("drag"));
-        QTest::mouseRelease(window, Qt::LeftButton, {}, target);
+        QPoint pointer = item->mapTo(window, grab + QPoint(15, 0));
+        for (int round = 0; round < 3; ++round) {
+            EffectItem* over = nullptr;
+            for (EffectItem* i : chain->items())
+                if (moduleCategoryNumber(i->effect().name) == overModule) over = i;
+            const QPoint to(over->columnLeftInWindow() - 15 + grab.x() - item->pictureRect().left(),
+                            pointer.y());
+            for (int step = 1; step <= 4; ++step)
+                QTest::mouseMove(window, pointer + (to - pointer) * step / 4);
+            pointer = to;
+            QTest::qWait(250);
+        }
+        shoot(QString::fromLatin1(name));
+        QTest::keyClick(window, Qt::Key_Escape);
+        QTest::mouseRelease(window, Qt::LeftButton, {}, pointer);
     }
     // The right-click menus: a module's after a copy, and the chain area's with its categories.
     if (session.setChain({0, 3, 4, 5, 9, 10})) {

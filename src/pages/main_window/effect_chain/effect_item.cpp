@@ -16,6 +16,8 @@
 #include <QPainter>
 #include <QVariantAnimation>
 
+#include <algorithm>
+
 namespace {
 
 constexpr int switchTop = 0;
@@ -69,16 +71,23 @@ EffectItem::EffectItem(const Effect& effect, EffectController* controller, bool 
     }
 }
 
-int EffectItem::leftRoom() const {
+int EffectItem::placeholderRoom() const {
     const int width = placeholder_.isNull() ? effect_pictures::moduleSize.width()
                                             : placeholder_.width();
-    return qRound(leftGrow_->currentValue().toDouble() * (width + 2 * pictureMargin));
+    return std::min(width + 2 * pictureMargin, placeholderLimit_);
+}
+
+int EffectItem::leftRoom() const {
+    return qRound(leftGrow_->currentValue().toDouble() * placeholderRoom());
 }
 
 int EffectItem::rightRoom() const {
-    const int width = placeholder_.isNull() ? effect_pictures::moduleSize.width()
-                                            : placeholder_.width();
-    return qRound(rightGrow_->currentValue().toDouble() * (width + 2 * pictureMargin));
+    return qRound(rightGrow_->currentValue().toDouble() * placeholderRoom());
+}
+
+void EffectItem::setPlaceholderLimit(int width) {
+    placeholderLimit_ = std::max(minimumPlaceholder, width);
+    updateGeometry();
 }
 
 QSize EffectItem::sizeHint() const {

@@ -21,6 +21,8 @@ public:
     static constexpr int gap = 10;
     static constexpr int nameWidth = 80;
     static constexpr int animationMs = 200;
+    // A full chain leaves little room: a gap still opens this wide.
+    static constexpr int minimumPlaceholder = 24;
 
     EffectItem(const Effect& effect, EffectController* controller, bool selected,
                QWidget* parent = nullptr);
@@ -37,6 +39,8 @@ public:
     int columnLeftInWindow() const;
     // The model name as drawn (cut to its room).
     QString shownName() const;
+    // The widest a placeholder may open, so that the chain keeps within its area.
+    void setPlaceholderLimit(int width);
 
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override { return sizeHint(); }
@@ -54,6 +58,7 @@ protected:
     void mouseReleaseEvent(QMouseEvent* event) override;
 
 private:
+    int placeholderRoom() const;
     int leftRoom() const;
     int rightRoom() const;
     void setSide(EffectOnWillAccptState side, bool hovered);
@@ -67,6 +72,7 @@ private:
     EffectOnWillAccptState dropSide_ = EffectOnWillAccptState::middle;
     bool hovered_ = false;
     QPixmap placeholder_;
+    int placeholderLimit_ = 1 << 20;
     QVariantAnimation* leftGrow_;
     QVariantAnimation* rightGrow_;
     QVariantAnimation* lift_;

@@ -94,6 +94,17 @@ void RvEffectChainWidget::showEvent(QShowEvent* event) {
     });
 }
 
+void RvEffectChainWidget::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    limitPlaceholders();
+}
+
+void RvEffectChainWidget::limitPlaceholders() {
+    const int free = area_->width() - 2 -
+                     static_cast<int>(items_.size()) * EffectItem::columnWidth;
+    for (EffectItem* item : items_) item->setPlaceholderLimit(free);
+}
+
 void RvEffectChainWidget::rebuild() {
     // Changes that leave the chain and the selection as shown (the dragging flag, a copy)
     // keep the module views, so a drag hovering over one goes on undisturbed.
@@ -120,6 +131,7 @@ void RvEffectChainWidget::rebuild() {
         area_->moduleLayout()->addWidget(item);
         items_.append(item);
     }
+    limitPlaceholders();
     area_->update();
     // A drag over the chain meets the new views at once, not at the pointer's next move.
     if (EffectDragSession* drag = EffectDragSession::active()) {

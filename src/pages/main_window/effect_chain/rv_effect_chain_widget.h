@@ -51,9 +51,11 @@ public:
 
 protected:
     void showEvent(QShowEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
 
 private:
     void rebuild();
+    void limitPlaceholders();
 
     QPointer<EffectController> controller_;
     EffectChainArea* area_;
