@@ -212,11 +212,22 @@ private slots:
                  Json({"CTRL Settings", "Exp - 1A", "Exp - 1B", "Exp - 2", "Knob", "Footswitch"}));
         QCOMPARE(first["tab"], 0);
 
+        // The window follows the main window's language; the IR names reach the knob entries.
+        registry().notificationAllWindow("updateLocale", "zh");
+        QVERIFY(waitUntil([&] {
+            const Json w = shown(id);
+            return w["tabs"][0] == "CTRL设置" && w["tabs"][5] == "踩钉" &&
+                   w["knob"][2]["module"]["items"][0] == "无";
+        }));
+        registry().notificationAllWindow("updateLocale", "en");
+        QVERIFY(waitUntil([&] { return shown(id)["tabs"][0] == "CTRL Settings"; }));
+
         // Pressed again: the same window comes to the front and is sent only the IR names.
+        const qsizetype locales = received(id, "updateLocale").size();
         QTest::mouseClick(bar_->presetSettingsButton(), Qt::LeftButton);
         QVERIFY(waitUntil([&] { return received(id, "overrideIRName").size() == 2; }));
         QCOMPARE(registry().getAllSubWindowsIds(), QList<int>{id});
-        QCOMPARE(received(id, "updateLocale").size(), 1);
+        QCOMPARE(received(id, "updateLocale").size(), locales);
     }
 
     // Each kind of edit of each tab: the pedal's memory takes it, and the window shows it once

@@ -106,7 +106,7 @@ FootswitchContent::FootswitchContent(QWidget* parent) : QWidget(parent) {
     auto addRow = [&](QLabel* label, const QList<QWidget*>& cells) {
         auto* line = new QHBoxLayout;
         line->setSpacing(8);
-        label->setFixedWidth(40);
+        label->setFixedWidth(46);
         line->addWidget(label);
         for (QWidget* cell : cells) line->addWidget(cell);
         line->addStretch(1);

@@ -69,14 +69,17 @@ PresetSettingsbody::PresetSettingsbody(RvGlobalSettingWindow& window, QWidget* p
         auto* scroll = new QScrollArea(pages_);
         scroll->setFrameShape(QFrame::NoFrame);
         scroll->setWidgetResizable(true);
-        scroll->setStyleSheet(
-            QStringLiteral("QScrollArea, QScrollArea > QWidget > QWidget "
-                           "{ background: transparent; }"));
+        // Black by its palette: a style sheet here would apply to every control inside.
+        QPalette black = scroll->viewport()->palette();
+        black.setColor(QPalette::Window, Qt::black);
+        scroll->viewport()->setPalette(black);
+        scroll->viewport()->setAutoFillBackground(true);
         auto* holder = new QWidget;
         auto* padding = new QVBoxLayout(holder);
         padding->setContentsMargins(10, 20, 10, 20);
         padding->addWidget(page);
         scroll->setWidget(holder);
+        holder->setAutoFillBackground(false);  // set by setWidget; the viewport paints black
         pages_->addWidget(scroll);
     }
     layout->addWidget(pages_, 1);
