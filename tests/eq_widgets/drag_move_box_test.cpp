@@ -86,6 +86,19 @@ private slots:
         QCOMPARE(box_->position(), QPointF(0, 5));
     }
 
+    void aHandleHiddenInTheMiddleOfADragEndsIt() {
+        QSignalSpy ended(box_, &DragMoveBox::ended);
+        drag({{30, 20}}, false);
+        QVERIFY(box_->isDragging());
+        box_->hide();
+        QCOMPARE(ended.size(), 1);
+        QCOMPARE(ended.at(0).at(1).toPointF(), QPointF(30, 20));
+        QVERIFY(!box_->isDragging());
+        // A late release reports nothing more.
+        mouse(box_, QEvent::MouseButtonRelease, QPoint(10, 10), Qt::NoButton);
+        QCOMPARE(ended.size(), 1);
+    }
+
     void anAreaOfTheParentBoundsTheHandle() {
         auto* strip = new DragMoveBox(QPixmap(), QSize(20, 20), 0, parent_.get(), QRectF(30, 40, 120, 20));
         strip->show();

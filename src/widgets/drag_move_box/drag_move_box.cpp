@@ -113,6 +113,15 @@ void DragMoveBox::mouseMoveEvent(QMouseEvent* event) {
 
 void DragMoveBox::mouseReleaseEvent(QMouseEvent* event) {
     if (event->button() != Qt::LeftButton || !pressedAt_) return QWidget::mouseReleaseEvent(event);
+    finishDrag();
+}
+
+void DragMoveBox::hideEvent(QHideEvent* event) {
+    finishDrag();
+    QWidget::hideEvent(event);
+}
+
+void DragMoveBox::finishDrag() {
     pressedAt_.reset();
     if (!dragging_) return;
     dragging_ = false;

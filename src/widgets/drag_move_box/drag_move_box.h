@@ -65,8 +65,12 @@ protected:
     void mousePressEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
+    // A handle hidden in the middle of a drag ends the drag where it is, so that its owner
+    // still hears where the user left it.
+    void hideEvent(QHideEvent* event) override;
 
 private:
+    void finishDrag();
     QRectF area() const;
     void place();
 
