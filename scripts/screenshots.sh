@@ -26,6 +26,7 @@ programs=(startup_screenshots top_bar_screenshots alert_screenshots kit_screensh
 programs+=(settings_screenshots)
 programs+=(global_eq_screenshots)
 programs+=(preset_settings_screenshots)
+programs+=(model_editor_screenshots)
 cmake --build "$build" --target "${programs[@]}" --parallel 3
 
 # The editor's debug lines go to a log beside the pictures; the picture paths to the terminal.
