@@ -15,6 +15,9 @@
 namespace pedal {
 namespace {
 
+constexpr std::size_t kJournalBytes = 32;
+constexpr std::size_t kJournalLines = 1000;
+
 constexpr std::uint32_t kProbe = 0x12000000;
 // A peer that reads nothing while answers pile up is cut off rather than eating memory.
 constexpr std::size_t kMaxPendingOut = 64u << 20;
@@ -37,6 +40,21 @@ bool parseNumber(const std::string& text, unsigned long long& value) {
     const auto [end, ec] =
         std::from_chars(digits.data(), digits.data() + digits.size(), value, base);
     return ec == std::errc() && end == digits.data() + digits.size();
+}
+
+// One received message as the "received" control reports it: type, address and the first
+// bytes of the payload, in hexadecimal.
+std::string journalLine(std::uint32_t address, std::int32_t type, std::span<const std::uint8_t> payload) {
+    static const char* digits = "0123456789abcdef";
+    char head[32];
+    std::snprintf(head, sizeof head, "%d %08x", type, address);
+    std::string line = head;
+    if (!payload.empty()) line += ' ';
+    for (std::size_t i = 0; i < payload.size() && i < kJournalBytes; ++i) {
+        line += digits[payload[i] >> 4];
+        line += digits[payload[i] & 0xF];
+    }
+    return line;
 }
 
 }  // namespace
@@ -232,6 +250,8 @@ bool Server::handleMessage(Connection& c, std::span<const std::uint8_t> body) {
         return true;
     }
     if (address == kProbe) return true;  // a pedal in normal mode stays silent to the probe
+    if (journal_.size() == kJournalLines) journal_.pop_front();
+    journal_.push_back(journalLine(address, type, in.rest()));
     std::vector<Reply> replies;
     Effects effects;
     protocol_.handle(address, type, in.rest(), replies, effects);
@@ -331,6 +351,12 @@ bool Server::control(const std::string& name, const std::vector<std::string>& ar
         }
         ++dropNext_[static_cast<std::uint32_t>(number)];
         message = "the next answer to " + args[0] + " will be dropped";
+    } else if (name == "received") {
+        // What the editor sent since the last "received", one message a line, oldest first.
+        message.clear();
+        for (const auto& line : journal_) message += line + "\n";
+        journal_.clear();
+        if (message.empty()) message = "nothing received";
     } else if (name == "firmware") {
         dropSessions();
         firmwareMode_ = true;

@@ -3,9 +3,10 @@
 #include "pages/main_window/main_layout_pieces.h"
 #include "pages/main_window/page_controller_types.h"
 #include "pages/main_window/preset_list/preset_list_controller.h"
+#include "pages/main_window/preset_list/preset_list_widget.h"
 
 QWidget* createPresetListWidget(QWidget* parent) {
-    return emptyLayoutPiece(parent, "RvPresetListWidget");
+    return new RvPresetListWidget(parent);
 }
 
 void addPresetListControllerTypes() {
