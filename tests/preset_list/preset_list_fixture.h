@@ -5,6 +5,8 @@
 // pedal received, and the column's rows driven with real mouse and key events.
 
 #include "app/my_app.h"
+#include "common/event_bus/connection_events.h"
+#include "common/event_bus/global_event_bus.h"
 #include "pages/device_connection/connection_status_controller.h"
 #include "model/rv_model_preset_control.h"
 #include "pages/device_connection/device_connector_page.h"
@@ -22,6 +24,7 @@
 #include <nlohmann/json.hpp>
 
 #include <QAbstractButton>
+#include <QMouseEvent>
 #include <QCoreApplication>
 #include <QScrollBar>
 #include <QSettings>
@@ -93,6 +96,10 @@ public:
         pedal->exportSocket();
         app = std::make_unique<MyApp>(locale);
         app->showWindow(QSize(1400, 740), false);
+        GlobalEventBus::instance().subscribe<RvMessageNoticeEvent>(
+            &listener, [this](const RvMessageNoticeEvent& e) {
+                if (e.code == 0x10000000) ++presetDataNotices;
+            });
     }
     ~Fixture() {
         app.reset();
@@ -100,7 +107,11 @@ public:
     }
 
     ConnectionStatus status() { return app->homePage().statusController().status(); }
-    bool connected() { return status() == ConnectionStatus::connected && column(); }
+    // The main layout shown with the list laid out.
+    bool connected() {
+        return status() == ConnectionStatus::connected && column() &&
+               column()->rowsView()->viewport()->width() > 200;
+    }
     RvPresetListWidget* column() { return app->window().findChild<RvPresetListWidget*>(); }
     PresetListSourceController& source() { return *column()->source(); }
     PresetRowsView& rows() { return *column()->rowsView(); }
@@ -108,6 +119,8 @@ public:
 
     // Brings the row of a filtered index into view at once and gives it back.
     RvPresetItem* row(int filteredIndex) {
+        // A scroll that brings the selection into view would move the rows under the mouse.
+        QTest::qWaitFor([this] { return !source().scrollController().isAnimating(); }, 2000);
         PresetRowsView& view = rows();
         const int top = filteredIndex * PresetRowsView::kRowHeight;
         QScrollBar* bar = view.verticalScrollBar();
@@ -118,12 +131,26 @@ public:
     void click(int filteredIndex, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
         RvPresetItem* r = row(filteredIndex);
         QVERIFY(r);
-        QTest::mouseClick(r, Qt::LeftButton, modifiers, r->tapArea().center());
+        press(*r, Qt::LeftButton, modifiers, tapPoint(*r));
+    }
+    // A press and a release on a row, as the window hands them over.
+    static void press(QWidget& w, Qt::MouseButton button, Qt::KeyboardModifiers modifiers,
+                      QPoint at) {
+        const QPointF global = w.mapToGlobal(QPointF(at));
+        QMouseEvent down(QEvent::MouseButtonPress, QPointF(at), global, button, button, modifiers);
+        QCoreApplication::sendEvent(&w, &down);
+        QMouseEvent up(QEvent::MouseButtonRelease, QPointF(at), global, button, Qt::NoButton,
+                       modifiers);
+        QCoreApplication::sendEvent(&w, &up);
+    }
+    // Clicks land a little apart each time, as a user's do.
+    QPoint tapPoint(const RvPresetItem& r) {
+        return r.tapArea().center() + QPoint((++clicks % 2) ? 30 : -30, 0);
     }
     void rightClick(int filteredIndex) {
         RvPresetItem* r = row(filteredIndex);
         QVERIFY(r);
-        QTest::mouseClick(r, Qt::RightButton, Qt::NoModifier, r->tapArea().center());
+        press(*r, Qt::RightButton, Qt::NoModifier, tapPoint(*r));
     }
     // A key as the list receives it; a repeat is a press and release pair, as X11 sends it.
     void key(QEvent::Type type, Qt::Key k, bool repeat = false,
@@ -160,10 +187,13 @@ public:
         source().styleFilter.set(QStringLiteral("All"));
         source().manageMode.set(false);
         source().selectedIndexes.set({});
+        // Settled once the data of that preset has arrived and the list is free again.
+        const int before = presetDataNotices;
         pedal->control({"footswitch", std::to_string(preset)});
         const bool settled = QTest::qWaitFor(
             [&] {
-                return source().selectedIndex() == preset && column()->switching()->readyForChange() &&
+                return presetDataNotices > before && source().selectedIndex() == preset &&
+                       column()->switching()->readyForChange() &&
                        !column()->switching()->keyNavigating() &&
                        !source().isCurrentPresetModified();
             },
@@ -179,6 +209,9 @@ public:
 
     std::unique_ptr<PedalProcess> pedal;
     std::unique_ptr<MyApp> app;
+    QObject listener;
+    int presetDataNotices = 0;
+    int clicks = 0;
 };
 
 }  // namespace preset_list_test

@@ -249,6 +249,7 @@ private slots:
             QCOMPARE(f_->row(i)->data().name, m.names[i]);
         }
         QCOMPARE(source().selectedIndex(), 2);
+        QVERIFY(switching().readyForChange());
         f_->click(4);
         QTRY_VERIFY(f_->warning() || readMemory(pedal()).current == 4);
         if (f_->warning()) QTest::mouseClick(Fixture::button(f_->warning(), "cancel"), Qt::LeftButton);

@@ -22,7 +22,10 @@ void addOnce(QList<int>& list, int value) {
 
 PresetListSwitching::PresetListSwitching(PresetListSourceController& source,
                                          ListSelectedController* tabs, QObject* parent)
-    : QObject(parent), source_(source), tabs_(tabs) {}
+    : QObject(parent), source_(source), tabs_(tabs) {
+    settle_.setSingleShot(true);
+    connect(&settle_, &QTimer::timeout, this, &PresetListSwitching::settled);
+}
 
 bool PresetListSwitching::onPresetTab() const {
     return !tabs_ || tabs_->tabIndex() == 0;
@@ -88,6 +91,8 @@ void PresetListSwitching::tap(int m, int f, Qt::KeyboardModifiers modifiers) {
     source_.selectedIndexes.set({});
     emit rebuildRequested();
     readyForChange_ = false;
+    // Data that arrived before this switch does not free the list for it.
+    settle_.stop();
     // The model's current index follows when the switch is actually sent.
     source_.updateSelectedIndex(m);
 }
@@ -162,6 +167,7 @@ void PresetListSwitching::arrowStep(bool down) {
     if (!keyNavigating_ && !readyForChange_) return;
     keyNavigating_ = true;
     readyForChange_ = false;
+    settle_.stop();
     if (timerRunning()) return;
     startTimer(kStepMs, false);
     source_.updateSelectedIndexWithBool(down);
@@ -191,9 +197,11 @@ bool PresetListSwitching::keyRelease(QKeyEvent* event) {
 }
 
 void PresetListSwitching::presetDataArrived() {
-    QTimer::singleShot(kSettleMs, this, [this] {
-        if (listTimer_) listTimer_->deleteLater();
-        listTimer_ = nullptr;
-        readyForChange_ = true;
-    });
+    settle_.start(kSettleMs);
+}
+
+void PresetListSwitching::settled() {
+    if (listTimer_) listTimer_->deleteLater();
+    listTimer_ = nullptr;
+    readyForChange_ = true;
 }

@@ -54,6 +54,7 @@ private:
     void arrowStep(bool down);
     void stepAndSend(bool down);
     void startTimer(int ms, bool freesList);
+    void settled();
     bool onPresetTab() const;
 
     PresetListSourceController& source_;
@@ -61,6 +62,7 @@ private:
     bool readyForChange_ = true;
     bool keyNavigating_ = false;
     QPointer<QTimer> listTimer_;
+    QTimer settle_;  // 200 ms after the preset's data: the list is free again
     QPointer<WarningDialog> keyAlert_;
     bool stepPending_ = false;  // saved; the step follows after the wait
 };

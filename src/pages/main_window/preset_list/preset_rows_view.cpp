@@ -15,6 +15,9 @@ PresetRowsView::PresetRowsView(std::function<void(RvPresetItem&, int)> bind,
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     verticalScrollBar()->setSingleStep(kRowHeight);
     viewport()->setAutoFillBackground(false);
+    // The rows follow the viewport's width, which its layout may change without the area
+    // itself changing size.
+    viewport()->installEventFilter(this);
     setStyleSheet(QStringLiteral(
         "QAbstractScrollArea { background: transparent; }"
         "QScrollBar:vertical { background: transparent; width: 6px; margin: 0; }"
@@ -85,6 +88,14 @@ void PresetRowsView::resizeEvent(QResizeEvent* event) {
     QAbstractScrollArea::resizeEvent(event);
     updateRange();
     layoutRows(false);
+}
+
+bool PresetRowsView::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == viewport() && event->type() == QEvent::Resize) {
+        updateRange();
+        layoutRows(false);
+    }
+    return QAbstractScrollArea::eventFilter(watched, event);
 }
 
 void PresetRowsView::scrollContentsBy(int, int) {
