@@ -41,7 +41,8 @@ int main(int argc, char** argv) {
         window->resize(info.windowSize);
         window->initState();
         window->show();
-        QTest::qWaitForWindowExposed(window.get());
+        if (!QTest::qWaitForWindowExposed(window.get()))
+            std::fprintf(stderr, "the window was not shown\n");
         QTest::qWait(300);
         const QString path = out.filePath(QStringLiteral("global-eq-%1-%2.png").arg(name, tag));
         window->grab().save(path);

@@ -34,7 +34,7 @@ std::unique_ptr<RvGlobalSettingWindow> open(WindowKey key, const nlohmann::order
     window->initState();
     window->resize(WindowInfo::forKey(key).windowSize);
     window->show();
-    QTest::qWaitForWindowExposed(window.get());
+    if (!QTest::qWaitForWindowExposed(window.get())) qWarning("the window was not shown");
     QTest::qWait(400);
     return window;
 }
