@@ -1,0 +1,252 @@
+// The preset operations in the main window against the virtual pedal, driven as a user does:
+// the rows' menus, manage mode with its toolbar, the IR tab, and the pedal unplugged while a
+// dialog or a job is open. Each result is read back from the pedal's memory.
+
+#include "preset_list/preset_list_fixture.h"
+#include "preset_ops/ops_support.h"
+
+#include "common/task/batch/rv_model_export.h"
+#include "common/task/batch/rv_model_operate.h"
+#include "pages/main_window/preset_list/operations/ir_list_tab.h"
+#include "pages/main_window/preset_list/operations/preset_list_operations.h"
+#include "widgets/context_menu/context_menu_entry.h"
+
+#include <QAbstractButton>
+#include <QPushButton>
+#include <QDir>
+#include <QLineEdit>
+#include <QStackedWidget>
+#include <QTemporaryDir>
+#include <QtTest>
+
+using preset_list_test::Fixture;
+
+namespace {
+
+QStringList prstFiles(const QString& folder) {
+    QStringList files;
+    for (const QString& name : QDir(folder).entryList({"*.prst"}, QDir::Files, QDir::Name))
+        files << folder + QLatin1Char('/') + name;
+    return files;
+}
+
+}  // namespace
+
+class PresetOpsWindowTest : public QObject {
+    Q_OBJECT
+private:
+    QTemporaryDir settings_;
+    std::unique_ptr<Fixture> f_;
+    CannedFileChooser* chooser_ = nullptr;
+
+    QWidget* window() { return f_->window(); }
+    PresetListOperations* operations() {
+        return f_->column()->findChild<PresetListOperations*>(QStringLiteral("presetListOperations"));
+    }
+    // Chooses an open entry of the menu on screen by its text.
+    QWidget* menuEntry(const QString& text) {
+        for (auto* entry : window()->findChildren<QWidget*>(QStringLiteral("menuEntry"))) {
+            const auto* button = qobject_cast<QAbstractButton*>(entry);
+            const auto* kitEntry = qobject_cast<ContextMenuEntry*>(entry);
+            const QString shown = button ? button->text() : kitEntry ? kitEntry->config().text : QString();
+            if (entry->isVisible() && shown == text) return entry;
+        }
+        return nullptr;
+    }
+    bool chooseMenuEntry(const QString& text) {
+        if (!QTest::qWaitFor([&] { return menuEntry(text) != nullptr; }, 2000)) return false;
+        QWidget* entry = menuEntry(text);
+        QTest::mouseClick(entry, Qt::LeftButton, Qt::NoModifier, entry->rect().center());
+        return true;
+    }
+    QAbstractButton* toolbarButton(const char* name) {
+        return f_->column()->findChild<QAbstractButton*>(QLatin1String(name));
+    }
+    void manageMode(bool on) {
+        if (f_->source().manageMode() != on) QTest::mouseClick(f_->column()->manageButton(), Qt::LeftButton);
+        QCOMPARE(f_->source().manageMode(), on);
+    }
+    // The list shows what the pedal holds.
+    bool listShowsPedal() {
+        if (!f_->column() || !f_->source().listModels()) return false;
+        const auto& list = *f_->source().listModels();
+        const auto state = pedalState(*f_->pedal);
+        if (list.size() != 240 || !state.is_object()) return false;
+        for (int i = 0; i < 240; ++i)
+            if (list[i].name.toStdString() != state["presets"][i]["name"].get<std::string>())
+                return false;
+        return true;
+    }
+    bool unplugAndReplug() {
+        if (!f_->pedal->control({"unplug"})) return false;
+        if (!QTest::qWaitFor([&] { return f_->status() == ConnectionStatus::notConnected; }, 10000))
+            return false;
+        if (!openDialogs(window()).isEmpty()) {
+            for (auto* d : openDialogs(window())) qWarning() << "still open:" << d->objectName();
+            return false;
+        }
+        f_->pedal->control({"delay", "0"});
+        return f_->pedal->control({"replug"}) && f_->reset();
+    }
+
+private slots:
+    void initTestCase() {
+        f_ = std::make_unique<Fixture>(settings_.path());
+        chooser_ = &CannedFileChooser::install();
+        QVERIFY(f_->reset());
+        QVERIFY(operations());
+    }
+    void cleanupTestCase() { f_.reset(); }
+    void init() { QVERIFY(f_->reset()); }
+
+    // Copy from one row's menu, Paste on another's: the pedal's slot holds the copied preset.
+    void rowMenuCopyAndPaste() {
+        ToastLog toasts;
+        const auto copied = pedalPreset(*f_->pedal, 3);
+        const auto target = pedalPreset(*f_->pedal, 8);
+        QVERIFY(presetContents(copied) != presetContents(target));
+        f_->rightClick(3);
+        QVERIFY(chooseMenuEntry(QStringLiteral("Copy")));
+        QCOMPARE(toasts.texts, QStringList{"Copy Success"});
+        f_->rightClick(8);
+        QVERIFY(chooseMenuEntry(QStringLiteral("Paste")));
+        QVERIFY(clickInTopDialog(window(), QStringLiteral("confirm")));
+        QTRY_COMPARE(presetContents(pedalPreset(*f_->pedal, 8)), presetContents(copied));
+        QCOMPARE(pedalPreset(*f_->pedal, 8)["id"], target["id"]);
+        QTRY_VERIFY(listShowsPedal());
+    }
+
+    // Manage mode: two rows ticked, the toolbar's Delete clears both on the pedal.
+    void manageModeDeletesTicked() {
+        manageMode(true);
+        f_->click(20);
+        f_->click(22);
+        QCOMPARE(f_->source().selectedIndexes(), (QList<int>{20, 22}));
+        QVERIFY(toolbarButton("toolbarDelete")->isVisible());
+        QTest::mouseClick(toolbarButton("toolbarDelete"), Qt::LeftButton);
+        QVERIFY(clickInTopDialog(window(), QStringLiteral("confirm")));
+        QTRY_COMPARE(pedalPresetName(*f_->pedal, 22), QStringLiteral("Velmora"));
+        QCOMPARE(pedalPresetName(*f_->pedal, 20), QStringLiteral("Velmora"));
+        QVERIFY(pedalPresetName(*f_->pedal, 21) != QStringLiteral("Velmora"));
+        QTRY_VERIFY(openDialogs(window()).isEmpty());
+        QTRY_VERIFY(listShowsPedal());
+        manageMode(false);
+    }
+
+    // Export of two ticked presets into a folder, then those files imported into two other
+    // ticked slots through the import dialog.
+    void manageModeExportThenImport() {
+        QTemporaryDir folder;
+        manageMode(true);
+        f_->click(30);
+        f_->click(31);
+        chooser_->answers.push_back({folder.path()});
+        QTest::mouseClick(toolbarButton("toolbarExport"), Qt::LeftButton);
+        QTRY_COMPARE_WITH_TIMEOUT(prstFiles(folder.path()).size(), 2, 20000);
+        QTRY_VERIFY(openDialogs(window()).isEmpty());
+        const QStringList files = prstFiles(folder.path());
+
+        manageMode(false);
+        manageMode(true);
+        f_->click(35);
+        f_->click(36);
+        chooser_->answers.push_back(files);
+        QTest::mouseClick(toolbarButton("toolbarImport"), Qt::LeftButton);
+        QWidget* alert = nullptr;
+        QTRY_VERIFY((alert = window()->findChild<QWidget*>(QStringLiteral("presetImportAlert"))));
+        auto* import = alert->findChild<QAbstractButton*>(QStringLiteral("import"));
+        QVERIFY(import && import->isEnabled());  // the two ticked rows are the targets
+        QTest::mouseClick(import, Qt::LeftButton);
+        QTRY_VERIFY_WITH_TIMEOUT(presetContents(pedalPreset(*f_->pedal, 36)) ==
+                                     presetContents(pedalPreset(*f_->pedal, 31)),
+                                 20000);
+        QCOMPARE(presetContents(pedalPreset(*f_->pedal, 35)), presetContents(pedalPreset(*f_->pedal, 30)));
+        QCOMPARE(pedalPresetName(*f_->pedal, 35), pedalPresetName(*f_->pedal, 30));
+        QTRY_VERIFY(openDialogs(window()).isEmpty());
+        QTRY_VERIFY(listShowsPedal());
+        manageMode(false);
+    }
+
+    // The IR tab: 20 names from the pedal; "Rename IR" from a row's menu reaches the pedal.
+    void irTabRename() {
+        QTest::mouseClick(window()->findChild<QWidget*>(QStringLiteral("irTabButton")), Qt::LeftButton);
+        auto* tab = f_->column()->findChild<IrListTab*>();
+        QVERIFY(tab);
+        QTRY_VERIFY(tab->isVisible());
+        for (int slot = 0; slot < IrListTab::kSlots; ++slot)
+            QCOMPARE(tab->row(slot)->name(), pedalIrName(*f_->pedal, slot));
+        IrListRow* row = tab->row(6);
+        QTest::mouseClick(row, Qt::RightButton, Qt::NoModifier, row->rect().center());
+        QVERIFY(chooseMenuEntry(QStringLiteral("Rename IR")));
+        auto* alert = window()->findChild<QWidget*>(QStringLiteral("irRenameAlert"));
+        QVERIFY(alert);
+        auto* name = alert->findChild<QLineEdit*>(QStringLiteral("name"));
+        name->clear();
+        QTest::keyClicks(name, QStringLiteral("Hall 2"));
+        QVERIFY(clickInTopDialog(window(), QStringLiteral("ok")));
+        QTRY_COMPARE(pedalIrName(*f_->pedal, 6), QStringLiteral("Hall 2"));
+        QTRY_COMPARE(tab->row(6)->name(), QStringLiteral("Hall 2"));
+        QTest::mouseClick(window()->findChild<QWidget*>(QStringLiteral("presetTabButton")), Qt::LeftButton);
+    }
+
+    // Unplugged while the rename dialog is open: the dialog goes, nothing is sent, and after
+    // replugging the list shows the pedal's own names.
+    void unplugDuringRename() {
+        manageMode(true);
+        f_->click(12);
+        QTest::mouseClick(toolbarButton("toolbarRename"), Qt::LeftButton);
+        auto* alert = window()->findChild<QWidget*>(QStringLiteral("presetRenameAlert"));
+        QVERIFY(alert);
+        QVERIFY(unplugAndReplug());
+        QTRY_VERIFY(listShowsPedal());
+    }
+
+    // Unplugged while an export waits for the pedal: the progress closes, the files already
+    // written stay, and the list comes back whole.
+    void unplugDuringExport() {
+        QTemporaryDir folder;
+        manageMode(true);
+        f_->click(40);
+        f_->click(41);
+        f_->click(42);
+        QVERIFY(f_->pedal->control({"delay", "1500"}));
+        chooser_->answers.push_back({folder.path()});
+        QTest::mouseClick(toolbarButton("toolbarExport"), Qt::LeftButton);
+        QTRY_VERIFY(window()->findChild<QWidget*>(QStringLiteral("progressAlert")));
+        QVERIFY(unplugAndReplug());
+        QVERIFY(prstFiles(folder.path()).size() < 3);
+        QTRY_VERIFY(listShowsPedal());
+    }
+
+    // Unplugged during an import: no crash, the dialogs close, and the list shows what the
+    // pedal really holds (the slots written before the unplug, the rest as they were).
+    void unplugDuringImport() {
+        QTemporaryDir folder;
+        manageMode(true);
+        f_->click(50);
+        f_->click(51);
+        f_->click(52);
+        chooser_->answers.push_back({folder.path()});
+        QTest::mouseClick(toolbarButton("toolbarExport"), Qt::LeftButton);
+        QTRY_COMPARE_WITH_TIMEOUT(prstFiles(folder.path()).size(), 3, 20000);
+        QTRY_VERIFY(openDialogs(window()).isEmpty());
+
+        manageMode(false);
+        manageMode(true);
+        f_->click(55);
+        f_->click(56);
+        f_->click(57);
+        QVERIFY(f_->pedal->control({"delay", "1500"}));
+        chooser_->answers.push_back(prstFiles(folder.path()));
+        QTest::mouseClick(toolbarButton("toolbarImport"), Qt::LeftButton);
+        QWidget* alert = nullptr;
+        QTRY_VERIFY((alert = window()->findChild<QWidget*>(QStringLiteral("presetImportAlert"))));
+        QTest::mouseClick(alert->findChild<QAbstractButton*>(QStringLiteral("import")), Qt::LeftButton);
+        QTRY_VERIFY(operations()->importJob() && operations()->importJob()->running());
+        QVERIFY(unplugAndReplug());
+        QTRY_VERIFY(listShowsPedal());
+    }
+};
+
+QTEST_MAIN(PresetOpsWindowTest)
+#include "preset_ops_window_test.moc"
