@@ -22,7 +22,7 @@ if [ ! -f "$build/CMakeCache.txt" ]; then
     cmake -S . -B "$build" "${generator[@]}"
 fi
 # The picture takers, one per part of the program; each takes OUTPUT_FOLDER and a language.
-programs=(startup_screenshots top_bar_screenshots alert_screenshots kit_screenshots effect_chain_screenshots)
+programs=(startup_screenshots top_bar_screenshots alert_screenshots kit_screenshots effect_chain_screenshots preset_ops_screenshots)
 programs+=(settings_screenshots)
 programs+=(global_eq_screenshots)
 programs+=(preset_settings_screenshots)

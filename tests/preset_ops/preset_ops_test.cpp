@@ -19,6 +19,7 @@
 #include "pages/main_window/preset_list/operations/preset_list_operations.h"
 #include "pages/main_window/preset_list/preset_list_controller.h"
 #include "widgets/common/navigator.h"
+#include "widgets/reorderable_list/rv_reorderable_list_view.h"
 #include "widgets/common/warning_dialog.h"
 #include "widgets/common/prompt_dialog.h"
 
@@ -65,6 +66,15 @@ bool giveUserIr(PedalProcess& pedal, int slot) {
         }
     std::ofstream(pedal.statePath()) << state.dump();
     return pedal.start();
+}
+
+// The messages the pedal received since the last call, one "type address payload" a line.
+QStringList received(const PedalProcess& pedal) {
+    std::string out;
+    if (!pedal.control({"received"}, &out)) return {QStringLiteral("control failed")};
+    QStringList lines = QString::fromStdString(out).split('\n', Qt::SkipEmptyParts);
+    lines.removeAll(QStringLiteral("nothing received"));
+    return lines;
 }
 
 QStringList prstFiles(const QString& folder) {
@@ -144,6 +154,52 @@ private slots:
         QCOMPARE(pedalPreset(*pedal_, 30)["id"], targetBefore["id"]);
         QCOMPARE(toasts.texts.last(), QStringLiteral("Paste Success"));
         QCOMPARE((*model().presetList)[30].name, QString::fromStdString(copied["name"]));
+    }
+
+    // A row dragged with the mouse in the reorderable list, under a style filter: the row at
+    // shown position 2 dropped into the gap before position 5 lands at shown position 4 (the
+    // model index of that row); the current preset is the one dragged, and it stays selected
+    // at its new place without a switch being sent.
+    void dragMovesUnderAFilter() {
+        controller_->styleFilter.set(QStringLiteral("Metal"));
+        const auto shown = controller_->filteredItems();
+        QVERIFY(shown.size() > 6);
+        const int from = controller_->getListModelsIndexForFilteredItems(2);
+        const int to = controller_->getListModelsIndexForFilteredItems(4);
+        const auto dragged = pedalPreset(*pedal_, from);
+        QVERIFY(model().changeCurretIndex(from));
+        QTRY_COMPARE(pedalState(*pedal_)["current"], from);
+        QTRY_COMPARE(model().currentIndex, from);
+        controller_->updateSelectedIndex(from, false);
+        received(*pedal_);
+
+        RvReorderableListView list(window_);
+        list.resize(300, 400);
+        RvReorderableListView::Config config;
+        config.itemCount = int(shown.size());
+        config.createRow = [] { return new QLabel; };
+        config.bindRow = [shown](QWidget* row, int i) { static_cast<QLabel*>(row)->setText(shown[i].name); };
+        list.apply(config);
+        list.show();
+        connect(&list, &RvReorderableListView::reordered, ops_, &PresetListOperations::reorder);
+        QTest::qWait(50);
+
+        const QPoint start = list.handleRect(2).center();
+        QTest::mousePress(list.viewport(), Qt::LeftButton, {}, start);
+        QVERIFY(list.isDragging());
+        const int endY = start.y() + 2 * RvReorderableListView::kItemExtent;
+        for (int i = 1; i <= 4; ++i)
+            QTest::mouseMove(list.viewport(), QPoint(start.x(), start.y() + (endY - start.y()) * i / 4));
+        QTest::mouseRelease(list.viewport(), Qt::LeftButton, {}, QPoint(start.x(), endY));
+
+        QTRY_COMPARE(pedalPreset(*pedal_, to)["id"], dragged["id"]);
+        QTRY_COMPARE(pedalState(*pedal_)["current"], to);
+        QCOMPARE(model().currentIndex, to);
+        QTRY_COMPARE(controller_->selectedIndex(), to);
+        const QStringList sent = received(*pedal_);
+        QVERIFY2(!sent.join('\n').contains(QLatin1String("10000001 01000a01")), qPrintable(sent.join('\n')));
+        QCOMPARE(controller_->getFilteredItemsForListModelsIndex(to), 4);
+        controller_->styleFilter.set(QStringLiteral("All"));
     }
 
     void pasteCancelledSendsNothing() {

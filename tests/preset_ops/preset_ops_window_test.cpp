@@ -186,6 +186,18 @@ private slots:
         QVERIFY(clickInTopDialog(window(), QStringLiteral("ok")));
         QTRY_COMPARE(pedalIrName(*f_->pedal, 6), QStringLiteral("Hall 2"));
         QTRY_COMPARE(tab->row(6)->name(), QStringLiteral("Hall 2"));
+
+        // "Import IR" warns first; confirmed, the IR manager asks for the WAV files.
+        const auto asked = chooser_->requests.size();
+        QTest::mouseClick(row, Qt::RightButton, Qt::NoModifier, row->rect().center());
+        QVERIFY(chooseMenuEntry(QStringLiteral("Import IR")));
+        QCOMPARE(topDialogMessage(window()),
+                 QStringLiteral("This operation will overwrite the currently selected IR file. Do you "
+                                "want to continue?"));
+        QVERIFY(clickInTopDialog(window(), QStringLiteral("confirm")));
+        QTRY_COMPARE(chooser_->requests.size(), asked + 1);
+        QVERIFY(chooser_->requests.last().extensions.contains(QStringLiteral("wav")));
+        QTRY_VERIFY(openDialogs(window()).isEmpty());  // cancelled: nothing more
         QTest::mouseClick(window()->findChild<QWidget*>(QStringLiteral("presetTabButton")), Qt::LeftButton);
     }
 
