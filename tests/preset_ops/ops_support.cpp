@@ -17,19 +17,7 @@ void CannedFileChooser::choose(const RvFileRequest& request, Done done) {
         answer = answers.front();
         answers.pop_front();
     }
-    if (holdAnswers) {
-        held_.emplace_back(answer, std::move(done));
-        return;
-    }
     QTimer::singleShot(0, [answer, done = std::move(done)] { done(answer); });
-}
-
-void CannedFileChooser::release() {
-    while (!held_.empty()) {
-        auto [answer, done] = std::move(held_.front());
-        held_.pop_front();
-        done(answer);
-    }
 }
 
 CannedFileChooser& CannedFileChooser::install() {

@@ -28,12 +28,6 @@ public:
     static CannedFileChooser& install();
     std::deque<QStringList> answers;
     QList<RvFileRequest> requests;
-    // When set, the answer waits until `release` is called (a dialog left open).
-    bool holdAnswers = false;
-    void release();
-
-private:
-    std::deque<std::pair<QStringList, Done>> held_;
 };
 
 // The pedal's memory as its state file holds it now.
@@ -45,15 +39,8 @@ QString pedalIrName(const PedalProcess& pedal, int slot);
 // A preset's contents without its id and name (what a copy carries).
 nlohmann::json presetContents(nlohmann::json preset);
 
-// The open dialogs of `window`, top last, and the top one of a class.
+// The open dialogs of `window`, top last.
 QList<OverlayRoute*> openDialogs(QWidget* window);
-template <class T>
-T* topDialog(QWidget* window) {
-    const auto dialogs = openDialogs(window);
-    for (auto it = dialogs.rbegin(); it != dialogs.rend(); ++it)
-        if (auto* d = qobject_cast<T*>(*it)) return d;
-    return nullptr;
-}
 // Clicks the button with the object name in the top dialog; false when there is none.
 bool clickInTopDialog(QWidget* window, const QString& buttonName);
 // The message text of the top dialog.
