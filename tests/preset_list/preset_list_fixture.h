@@ -126,7 +126,7 @@ public:
         QScrollBar* bar = view.verticalScrollBar();
         if (top < bar->value() || top + PresetRowsView::kRowHeight > bar->value() + view.viewport()->height())
             bar->setValue(top);
-        return view.rowAt(filteredIndex);
+        return view.rowFor(filteredIndex);
     }
     void click(int filteredIndex, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
         RvPresetItem* r = row(filteredIndex);

@@ -13,6 +13,7 @@
 #include "pages/main_window/preset_list/preset_row_menu.h"
 #include "pages/main_window/preset_list/preset_rows_view.h"
 #include "platform/dependency_registry.h"
+#include "rv_components/alerts/rv_alert_widget.h"
 #include "widgets/common/asset_pixmap.h"
 #include "widgets/common/overlay_stack.h"
 #include "widgets/common/shared_text_size.h"
@@ -198,8 +199,16 @@ QWidget* RvPresetListWidget::buildPresetTab() {
     titles->addWidget(styleFilter_);
     layout->addWidget(titleBar);
 
-    rows_ = new PresetRowsView([this](RvPresetItem& row, int f) { bindRow(row, f); },
-                               [this](RvPresetItem& row) { connectRow(row); }, tab);
+    rows_ = new PresetRowsView(
+        [this](RvPresetItem& row, int f) { bindRow(row, f); },
+        [this](RvPresetItem& row) { connectRow(row); },
+        [this](int f) {
+            return f >= 0 && f < shown_.size() ? QString::number(shown_[f].id) : QString();
+        },
+        tab);
+    connect(rows_, &RvReorderableListView::reordered, this, [this](int from, int to) {
+        if (hooks_.reorder) hooks_.reorder(from, to);
+    });
     connect(rows_, &PresetRowsView::keyPressed, this, [this](QKeyEvent* e) {
         if (!switching_->keyPress(e)) rebuild();
     });
@@ -343,7 +352,26 @@ void RvPresetListWidget::openRowMenu(int m, QPoint globalPos) {
     });
 }
 
-void RvPresetListWidget::renameFromRow(int) {}
+// The row's rename: the new name shows in the row at once; the entry itself takes it when the
+// pedal answers, and the style at once.
+void RvPresetListWidget::renameFromRow(int m) {
+    const auto entry = source_ ? source_->entryAt(m) : std::nullopt;
+    if (!entry) return;
+    QPointer<RvPresetListWidget> self(this);
+    RvAlertWidget::showReNameAlert(
+        this, getPresetNumberWithIndex(m), rvTr(QStringLiteral("Rename")), entry->name,
+        entry->style, [self, m](const QString& name, const QString& style) {
+            if (!self || !self->source_) return;
+            if (RvPresetItem* row = self->rows_->rowFor(self->source_->getFilteredItemsForListModelsIndex(m));
+                row && row->data().index == m)
+                row->showName(name);
+            RvModelPresetControl& model = self->source_->model();
+            model.presetRename(m, name);
+            if (const auto& list = self->source_->listModels(); list && m < list->size())
+                (*list)[m].style = style;
+            model.editPresetStyle(m, style);
+        });
+}
 
 void RvPresetListWidget::onNotice(std::int64_t code) {
     if (!source_) return;

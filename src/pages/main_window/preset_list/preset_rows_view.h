@@ -1,33 +1,31 @@
 #pragma once
 
-#include <QAbstractScrollArea>
-#include <QMap>
+#include "widgets/reorderable_list/rv_reorderable_list_view.h"
 
 #include <functional>
 
 class RvPresetItem;
 
-// The scrolling area of the preset list: rows of a fixed height of 34, of which only those in
-// view exist as widgets. Rows that scroll out are kept and given to the rows that scroll in, so
-// a rebuild of 240 entries binds only the rows on screen. The scroll bar is always shown.
-class PresetRowsView : public QAbstractScrollArea {
+// The list area of the preset column: the reorderable list with preset rows 34 high, of which
+// only those in view exist as widgets, re-bound as the list scrolls; a rebuild of 240 entries
+// binds only the rows on screen. The keys it receives go to the column's key rules, and the
+// arrow keys never scroll the list by themselves. The scroll bar is always shown.
+class PresetRowsView : public RvReorderableListView {
     Q_OBJECT
 public:
-    static constexpr int kRowHeight = 34;
+    static constexpr int kRowHeight = kItemExtent;
 
-    // `bind` fills a row for a filtered index; `made` is told of every new row widget.
+    // `bind` fills a row for a filtered index; `made` is told of every new row widget; `key`
+    // names the entry at a filtered index, so a row keeps its entry while entries move.
     PresetRowsView(std::function<void(RvPresetItem&, int)> bind,
-                   std::function<void(RvPresetItem&)> made, QWidget* parent = nullptr);
+                   std::function<void(RvPresetItem&)> made, std::function<QString(int)> key,
+                   QWidget* parent = nullptr);
 
     void setRowCount(int count);
-    int rowCount() const { return count_; }
-    // Binds every row on screen again.
-    void refreshRows();
+    int rowCount() const { return itemCount(); }
 
     // The row widget of a filtered index when it is on screen, else nullptr.
-    RvPresetItem* rowAt(int filteredIndex) const;
-    // The row's place in the viewport's coordinates.
-    QRect rowRect(int filteredIndex) const;
+    RvPresetItem* rowFor(int filteredIndex) const;
 
 signals:
     void keyPressed(QKeyEvent* event);
@@ -35,20 +33,10 @@ signals:
     void focusLost(Qt::FocusReason reason);
 
 protected:
-    void resizeEvent(QResizeEvent* event) override;
-    void scrollContentsBy(int dx, int dy) override;
-    bool eventFilter(QObject* watched, QEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     void keyReleaseEvent(QKeyEvent* event) override;
     void focusOutEvent(QFocusEvent* event) override;
 
 private:
-    void layoutRows(bool rebindAll);
-    void updateRange();
-
-    std::function<void(RvPresetItem&, int)> bind_;
-    std::function<void(RvPresetItem&)> made_;
-    int count_ = 0;
-    QMap<int, RvPresetItem*> shown_;   // filtered index -> row on screen
-    QList<RvPresetItem*> spare_;       // rows waiting to be reused
+    Config config_;
 };

@@ -1,0 +1,180 @@
+// What the preset column shows against the virtual pedal: the search field and the style
+// filter narrow the list and clearing them restores it, a style chosen in a row's drop-down
+// reaches the pedal, the row's menu with its open and closed entries, and the selections of
+// manage mode, Control, Shift and Ctrl+A.
+
+#include "preset_list_fixture.h"
+#include "pages/main_window/preset_list/preset_row_menu.h"
+#include "widgets/context_menu/context_menu.h"
+#include "widgets/context_menu/context_menu_entry.h"
+#include "widgets/dropdown_search/dropdown_search.h"
+#include "widgets/dropdown_search/selection_widget.h"
+
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QTemporaryDir>
+
+using namespace preset_list_test;
+
+class PresetListViewTest : public QObject {
+    Q_OBJECT
+private:
+    QTemporaryDir dir_;
+    std::unique_ptr<Fixture> f_;
+
+    PedalProcess& pedal() { return *f_->pedal; }
+    PresetListSourceController& source() { return f_->source(); }
+
+    // Opens a drop-down with the mouse and picks the item with `text`.
+    void choose(DropdownSearch* field, const QString& text) {
+        QVERIFY(field);
+        QTest::mouseClick(field, Qt::LeftButton);
+        QTRY_VERIFY(field->isPopupOpen());
+        QListWidget* list = field->popup()->list()->list();
+        QList<QListWidgetItem*> items = list->findItems(text, Qt::MatchExactly);
+        QVERIFY2(!items.isEmpty(), qPrintable(text));
+        list->scrollToItem(items.first());
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::NoModifier,
+                          list->visualItemRect(items.first()).center());
+        QTRY_VERIFY(!field->isPopupOpen());
+    }
+    ContextMenu* openMenu() {
+        for (OverlayRoute* r : DialogHelper::openDialogs(f_->window()))
+            if (auto* m = qobject_cast<ContextMenu*>(r); m && m->isOpen()) return m;
+        return nullptr;
+    }
+    static QStringList shownNames(Fixture& f) {
+        QStringList out;
+        for (int i = 0; i < f.rows().rowCount(); ++i) out << f.source().filteredItems()[i].name;
+        return out;
+    }
+
+private slots:
+    void initTestCase() { f_ = std::make_unique<Fixture>(dir_.path()); }
+    void cleanupTestCase() { f_.reset(); }
+    void init() { QVERIFY(f_->reset(2)); }
+
+    void searchAndStyleFilterNarrowAndRestore() {
+        const PedalMemory m = readMemory(pedal());
+        QLineEdit* search = f_->column()->searchField();
+        search->setFocus();
+        QTest::keyClicks(search, "iron BLOOM");
+        QTRY_COMPARE(f_->rows().rowCount(), int(m.names.filter("Iron Bloom").size()));
+        QVERIFY(f_->row(0)->data().name.startsWith("Iron Bloom"));
+        // A character outside the allowed set empties the field and shows the whole list.
+        QTest::keyClicks(search, "$");
+        QCOMPARE(search->text(), QString());
+        QTRY_COMPARE(f_->rows().rowCount(), 240);
+
+        choose(f_->column()->styleFilterField(), "Metal");
+        QTRY_COMPARE(f_->rows().rowCount(), int(m.styles.filter("Metal").size()));
+        QCOMPARE(f_->column()->styleFilterField()->getSelectedItem(), QString("Metal"));
+        for (int i = 0; i < 3; ++i) QCOMPARE(f_->row(i)->data().style, QString("Metal"));
+        // Ctrl+A selects exactly the rows shown.
+        f_->rows().setFocus();
+        f_->key(QEvent::KeyPress, Qt::Key_A, false, Qt::ControlModifier);
+        QTRY_COMPARE(source().selectedIndexes().size(), m.styles.filter("Metal").size());
+        for (int i : source().selectedIndexes()) QCOMPARE(m.styles[i], QString("Metal"));
+        choose(f_->column()->styleFilterField(), "All");
+        QTRY_COMPARE(f_->rows().rowCount(), 240);
+        QTest::qWait(100);
+        QVERIFY(switchesIn(received(pedal())).isEmpty());
+    }
+
+    void restyleFromTheRowsDropDown() {
+        choose(f_->row(4)->styleField(), "Jazz");
+        QTRY_COMPARE(readMemory(pedal()).styles[4], QString("Jazz"));
+        QTRY_COMPARE(source().entryAt(4)->style, QString("Jazz"));
+        QCOMPARE(f_->row(4)->styleField()->getSelectedItem(), QString("Jazz"));
+        choose(f_->row(4)->styleField(), readMemory(pedal()).styles[14]);
+        QTRY_COMPARE(readMemory(pedal()).styles[4], readMemory(pedal()).styles[14]);
+        QVERIFY(switchesIn(received(pedal())).isEmpty());
+    }
+
+    void rowMenuEntries_data() {
+        QTest::addColumn<bool>("multi");
+        QTest::addColumn<int>("copied");
+        QTest::addColumn<QList<bool>>("open");
+        QTest::newRow("single, nothing copied")
+            << false << -1 << QList<bool>{true, true, true, true, false, true};
+        QTest::newRow("single, copied") << false << 3 << QList<bool>{true, true, true, true, true, true};
+        QTest::newRow("several") << true << 3 << QList<bool>{true, true, false, false, false, true};
+    }
+    void rowMenuEntries() {
+        QFETCH(bool, multi);
+        QFETCH(int, copied);
+        QFETCH(QList<bool>, open);
+        QList<bool> got;
+        for (const auto& e : presetRowMenuEntries(multi, copied)) got << e.open;
+        QCOMPARE(got, open);
+    }
+
+    // The menu on the row: Paste is closed until a preset is copied; with several rows
+    // selected a closed entry does nothing and keeps the menu open; manage mode opens none.
+    void rowMenuOnTheRow() {
+        f_->rightClick(6);
+        QTRY_VERIFY(openMenu());
+        QStringList texts;
+        QList<bool> open;
+        for (QWidget* w : openMenu()->entries()) {
+            auto* e = qobject_cast<ContextMenuEntry*>(w);
+            texts << e->config().text;
+            open << e->config().open;
+        }
+        QCOMPARE(texts, (QStringList{"Import", "Export", "Rename", "Copy", "Paste", "Delete"}));
+        QCOMPARE(open, (QList<bool>{true, true, true, true, false, true}));
+        openMenu()->close();
+        QTRY_VERIFY(!openMenu());
+
+        f_->click(9, Qt::ControlModifier);
+        QTRY_COMPARE(source().selectedIndexes(), (QList<int>{2, 9}));
+        f_->rightClick(9);
+        QTRY_VERIFY(openMenu());
+        auto* rename = qobject_cast<ContextMenuEntry*>(openMenu()->entries()[2]);
+        QVERIFY(!rename->config().open);
+        QTest::mouseClick(rename, Qt::LeftButton);
+        QTest::qWait(100);
+        QVERIFY(openMenu());
+        openMenu()->close();
+        QTRY_VERIFY(!openMenu());
+
+        QTest::mouseClick(f_->column()->manageButton(), Qt::LeftButton);
+        QVERIFY(source().manageMode());
+        QVERIFY(source().selectedIndexes().isEmpty());
+        f_->rightClick(6);
+        QTest::qWait(200);
+        QVERIFY(!openMenu());
+    }
+
+    // Manage mode ticks rows without switching; Shift adds a range in either direction.
+    void selectionsOfManageModeAndShift() {
+        QTest::mouseClick(f_->column()->manageButton(), Qt::LeftButton);
+        QCOMPARE(f_->column()->manageButton()->text(), QString("Complete"));
+        QTRY_VERIFY(f_->row(5)->data().manageMode);
+        f_->click(5);
+        // The check box counts as a tap as well.
+        RvPresetItem* r = f_->row(7);
+        Fixture::press(*r, Qt::LeftButton, Qt::NoModifier, r->checkRect().center());
+        QTRY_COMPARE(source().selectedIndexes(), (QList<int>{5, 7}));
+        QTRY_VERIFY(f_->row(7)->data().selected);
+        f_->click(5);
+        QTRY_COMPARE(source().selectedIndexes(), (QList<int>{7}));
+        QTest::mouseClick(f_->column()->manageButton(), Qt::LeftButton);
+        QCOMPARE(f_->column()->manageButton()->text(), QString("Manage"));
+        QVERIFY(source().selectedIndexes().isEmpty());
+
+        f_->click(5, Qt::ShiftModifier);
+        QTRY_COMPARE(source().selectedIndexes(), (QList<int>{2, 3, 4, 5}));
+        source().selectedIndexes.set({});
+        f_->rows().verticalScrollBar()->setValue(0);
+        f_->click(0, Qt::ShiftModifier);
+        QTRY_COMPARE(source().selectedIndexes(), (QList<int>{0, 1, 2}));
+        QTest::qWait(100);
+        QVERIFY(switchesIn(received(pedal())).isEmpty());
+        QCOMPARE(readMemory(pedal()).current, 2);
+    }
+};
+
+QTEST_MAIN(PresetListViewTest)
+#include "view_test.moc"
