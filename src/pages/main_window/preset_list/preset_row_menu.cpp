@@ -43,7 +43,9 @@ QWidget* showPresetRowMenu(QWidget* context, QPoint globalPos,
             c.action = [chosen, action = entry.action] {
                 if (chosen) chosen(action);
             };
-            widgets << new ContextMenuEntry(menu, c);
+            auto* widget = new ContextMenuEntry(menu, c);
+            widget->setObjectName(QStringLiteral("menuEntry"));
+            widgets << widget;
         }
         return widgets;
     };
