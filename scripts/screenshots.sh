@@ -27,6 +27,7 @@ programs+=(settings_screenshots)
 programs+=(global_eq_screenshots)
 programs+=(preset_settings_screenshots)
 programs+=(model_editor_screenshots)
+programs+=(preset_list_screenshots)
 cmake --build "$build" --target "${programs[@]}" --parallel 3
 
 # The editor's debug lines go to a log beside the pictures; the picture paths to the terminal.

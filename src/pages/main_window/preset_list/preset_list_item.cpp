@@ -22,6 +22,9 @@ DropdownSearch::Config styleConfig(const QString& style) {
     c.selectedItem = style;  // a style outside the list, such as "-", is shown as it is
     c.dfTextStyle = DropdownTextStyle{QColor(0xFFCCCCCCu), SharedTextSize::of(14)};
     c.hideDropDownButton = true;  // the arrow only while the mouse is over the field
+    DropdownDecoration look;
+    look.horizontalPadding = 0;  // the longest style names fit the 80 of the field
+    c.dropdownSearchDecoration = look;
     c.popupMenuWidth = 140;
     c.maxHeight = 240;
     return c;
@@ -111,11 +114,13 @@ void RvPresetItem::paintEvent(QPaintEvent*) {
     const QRect area = tapArea();
     const QRect number(area.left() + kPadding, 0, kNumberWidth, height());
     p.drawText(number, Qt::AlignLeft | Qt::AlignVCenter, data_.number);
-    // One line, cut at the field's edge between two characters rather than shortened.
-    const QRect name(number.right() + 1 + kPadding, 0, area.right() - number.right() - kPadding,
-                     height());
-    p.setClipRect(name);
-    p.drawText(name, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, shownName());
+    // One line, cut between two characters where it meets the style field, not shortened.
+    const QRect name(number.right() + 1 + kPadding, 0,
+                     area.right() - number.right() - 2 * kPadding, height());
+    QString shown = shownName();
+    const QFontMetrics metrics(font);
+    while (!shown.isEmpty() && metrics.horizontalAdvance(shown) > name.width()) shown.chop(1);
+    p.drawText(name, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, shown);
 }
 
 void RvPresetItem::mousePressEvent(QMouseEvent* event) {

@@ -37,7 +37,10 @@ QWidget* showPresetRowMenu(QWidget* context, QPoint globalPos,
             ContextMenuEntry::Config c;
             c.iconPath = QStringLiteral("assets/image/common/") + entry.picture;
             c.text = rvTr(entry.text);
-            if (entry.action == Action::deletePreset) c.colour = QColor(0xFFE53935u);
+            if (entry.action == Action::deletePreset) {
+                c.colour = QColor(0xFFE53935u);
+                c.tintIcon = false;  // the delete picture carries its own red
+            }
             c.open = entry.open;
             c.height = 36;
             c.action = [chosen, action = entry.action] {
