@@ -216,6 +216,11 @@ PICTURES = {
         (segment(8.5, 12, 15.5, 12, 1.5), TEXT),
         (segment(8.5, 16, 13.5, 16, 1.5), TEXT),
     ]),
+    # The preset list's "Manage" button: a ticked box, for choosing presets.
+    "preset_list/preset list_btn_select.png": ((20, 20), [
+        (rect_outline(2.5, 2.5, 17.5, 17.5, 2.5, 1.5), TEXT),
+        (polyline([(6, 10.2), (9, 13.2), (14.2, 7)], 1.8), ACCENT),
+    ]),
     # The effect chain's "Add" entry.
     "common/dropdown_icon_add.png": ((24, 24), [
         (segment(12, 5, 12, 19, 1.8), TEXT),
