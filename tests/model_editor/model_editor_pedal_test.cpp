@@ -301,10 +301,15 @@ private slots:
         QVERIFY(importIr->isVisible());
         QCOMPARE(importIr->text(), QStringLiteral("Import IR"));
         QCOMPARE(importIr->size(), QSize(160, 32));
-        // First in the panel, above the knobs.
-        for (RvKnobControl* c : editor()->knobPanel()->knobControls())
-            QVERIFY(importIr->mapTo(editor(), QPoint(0, 0)).y() <
-                    c->mapTo(editor(), QPoint(0, 0)).y());
+        // First in the panel, above the knobs, once the panel is laid out.
+        const auto aboveTheKnobs = [&] {
+            for (RvKnobControl* c : editor()->knobPanel()->knobControls())
+                if (importIr->mapTo(editor(), QPoint(0, 0)).y() >=
+                    c->mapTo(editor(), QPoint(0, 0)).y())
+                    return false;
+            return true;
+        };
+        QTRY_VERIFY(aboveTheKnobs());
         QTest::mouseClick(importIr, Qt::LeftButton);
         QCOMPARE(opened, 1);
         QCOMPARE(list()->rows().size(), 20);
