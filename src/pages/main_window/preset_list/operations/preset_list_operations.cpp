@@ -191,8 +191,10 @@ void PresetListOperations::pastePerset(int target) {
             guard->controller_->refreshListModels();
             ExToast::showToast(rvTr(QStringLiteral("Paste Success")));
             emit guard->rebuildRequested();
+            // The pedal is asked which preset is current, so that a switch made meanwhile is
+            // not undone by a reload of the preset shown before it.
             QTimer::singleShot(kPasteRefreshMs, guard, [guard] {
-                if (guard && guard->alive()) guard->model().requestPresetWithIndex(guard->model().currentIndex);
+                if (guard && guard->alive()) guard->model().requestCurretPerset(false);
             });
         },
         rvTr(QStringLiteral("Paste")),
