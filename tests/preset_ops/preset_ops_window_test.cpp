@@ -8,6 +8,7 @@
 #include "common/task/batch/rv_model_export.h"
 #include "common/task/batch/rv_model_operate.h"
 #include "pages/main_window/preset_list/operations/ir_list_tab.h"
+#include "pages/main_window/preset_list/preset_rows_view.h"
 #include "pages/main_window/preset_list/operations/preset_list_operations.h"
 #include "widgets/context_menu/context_menu_entry.h"
 
@@ -98,6 +99,24 @@ private slots:
     }
     void cleanupTestCase() { f_.reset(); }
     void init() { QVERIFY(f_->reset()); }
+
+    // A row dragged by its grip in the preset column, with real mouse presses, moves and a
+    // release: the pedal holds the preset at its new place and the others shift up by one.
+    void aRowDraggedInTheColumnMovesThePreset() {
+        PresetRowsView& rows = f_->rows();
+        const auto moved = pedalPreset(*f_->pedal, 1);
+        const auto next = pedalPreset(*f_->pedal, 2);
+        const QPoint start = rows.handleRect(1).center();
+        QTest::mousePress(rows.viewport(), Qt::LeftButton, {}, start);
+        QVERIFY(rows.isDragging());
+        const int endY = start.y() + 3 * RvReorderableListView::kItemExtent;
+        for (int i = 1; i <= 6; ++i)
+            QTest::mouseMove(rows.viewport(), QPoint(start.x(), start.y() + (endY - start.y()) * i / 6));
+        QTest::mouseRelease(rows.viewport(), Qt::LeftButton, {}, QPoint(start.x(), endY));
+        QTRY_COMPARE(pedalPreset(*f_->pedal, 4)["id"], moved["id"]);
+        QCOMPARE(pedalPreset(*f_->pedal, 1)["id"], next["id"]);
+        QTRY_VERIFY(listShowsPedal());
+    }
 
     // Copy from one row's menu, Paste on another's: the pedal's slot holds the copied preset.
     void rowMenuCopyAndPaste() {
