@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
-# Pictures of the editor in English and Chinese, against a virtual pedal: the no-device page,
-# the load dialog, the main layout with and without the first-run tips, a warning dialog, a
-# prompt and the three toasts; the top bar with its menus.
+# Pictures of the editor in English and Chinese, against a virtual pedal: the start-up pages and
+# dialogs, the main window with each of its pieces and menus, every settings window and every
+# feature dialog.
 #
 #   scripts/screenshots.sh [OUTPUT_FOLDER]    (default /tmp/velmora-shots)
 #
@@ -22,12 +22,11 @@ if [ ! -f "$build/CMakeCache.txt" ]; then
     cmake -S . -B "$build" "${generator[@]}"
 fi
 # The picture takers, one per part of the program; each takes OUTPUT_FOLDER and a language.
-programs=(startup_screenshots top_bar_screenshots alert_screenshots kit_screenshots effect_chain_screenshots preset_ops_screenshots)
-programs+=(settings_screenshots)
-programs+=(global_eq_screenshots)
-programs+=(preset_settings_screenshots)
-programs+=(model_editor_screenshots)
-programs+=(preset_list_screenshots)
+programs=(
+    startup_screenshots top_bar_screenshots preset_list_screenshots preset_ops_screenshots
+    effect_chain_screenshots model_editor_screenshots preset_settings_screenshots
+    settings_screenshots global_eq_screenshots alert_screenshots kit_screenshots
+)
 cmake --build "$build" --target "${programs[@]}" --parallel 3
 
 # The editor's debug lines go to a log beside the pictures; the picture paths to the terminal.

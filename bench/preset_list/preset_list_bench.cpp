@@ -63,12 +63,14 @@ int main(int argc, char** argv) {
         const int row = 3 + i % 10;
         if (f.source().selectedIndex() == row) continue;
         RvPresetItem* r = f.row(row);
-        QTest::qWaitFor([&] { return f.column()->switching()->readyForChange(); }, 3000);
+        if (!QTest::qWaitFor([&] { return f.column()->switching()->readyForChange(); }, 3000))
+            std::fprintf(stderr, "the list did not take the next click\n");
         QElapsedTimer t;
         t.start();
         Fixture::press(*r, Qt::LeftButton, Qt::NoModifier, r->tapArea().center());
         click.push_back(ms(t));
-        QTest::qWaitFor([&] { return f.column()->switching()->readyForChange(); }, 3000);
+        if (!QTest::qWaitFor([&] { return f.column()->switching()->readyForChange(); }, 3000))
+            std::fprintf(stderr, "the list did not take the next click\n");
     }
     report("click to switch request sent (own time)", click, 1);
 

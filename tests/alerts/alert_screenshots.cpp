@@ -16,6 +16,7 @@
 #include "startup/private_settings.h"
 #include "support/pedal_process.h"
 #include "widgets/common/dialog_helper.h"
+#include "support/screenshot_args.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -65,14 +66,11 @@ QByteArray minimalWav() {
 
 int main(int argc, char** argv) {
     QApplication application(argc, argv);
-    if (argc != 3) {
-        std::fprintf(stderr, "usage: alert_screenshots OUTPUT_FOLDER en_US|zh_CN\n");
-        return 2;
-    }
-    const QDir out(QString::fromLocal8Bit(argv[1]));
-    const QString locale = QString::fromLocal8Bit(argv[2]);
-    const QString tag =
-        locale.startsWith(QLatin1String("zh")) ? QStringLiteral("zh") : QStringLiteral("en");
+    const std::optional<ScreenshotArgs> args = screenshotArgs(argc, argv);
+    if (!args) return 2;
+    const QDir out = args->out;
+    const QString locale = args->locale;
+    const QString tag = args->tag;
     QTemporaryDir settingsDir;
     usePrivateSettings(settingsDir.path());
 

@@ -9,6 +9,7 @@
 
 #include "widgets/context_menu/context_menu.h"
 #include "widgets/context_menu/context_menu_entry.h"
+#include "support/screenshot_args.h"
 
 #include <QApplication>
 #include <QDir>
@@ -18,13 +19,11 @@
 
 int main(int argc, char** argv) {
     QApplication application(argc, argv);
-    if (argc != 3) {
-        std::fprintf(stderr, "usage: effect_chain_screenshots OUTPUT_FOLDER en_US|zh_CN\n");
-        return 2;
-    }
-    const QDir out(QString::fromLocal8Bit(argv[1]));
-    const QString locale = QString::fromLocal8Bit(argv[2]);
-    const QString tag = locale.left(2);
+    const std::optional<ScreenshotArgs> args = screenshotArgs(argc, argv);
+    if (!args) return 2;
+    const QDir out = args->out;
+    const QString locale = args->locale;
+    const QString tag = args->tag;
     ChainSession session(locale);
     if (!session.connect()) {
         std::fprintf(stderr, "no connection\n");

@@ -11,6 +11,7 @@
 #include "multi_window/rv_global_setting_window.h"
 #include "multi_window/rv_multi_sub_window_manager.h"
 #include "multi_window/window_creation_text.h"
+#include "support/screenshot_args.h"
 
 #include <QApplication>
 #include <QDir>
@@ -22,14 +23,11 @@
 
 int main(int argc, char** argv) {
     QApplication application(argc, argv);
-    if (argc != 3) {
-        std::fprintf(stderr, "usage: global_eq_screenshots OUTPUT_FOLDER en_US|zh_CN\n");
-        return 2;
-    }
-    const QDir out(QString::fromLocal8Bit(argv[1]));
-    const QString locale = QString::fromLocal8Bit(argv[2]);
-    const QString tag = locale.startsWith(QLatin1String("zh")) ? QStringLiteral("zh")
-                                                              : QStringLiteral("en");
+    const std::optional<ScreenshotArgs> args = screenshotArgs(argc, argv);
+    if (!args) return 2;
+    const QDir out = args->out;
+    const QString locale = args->locale;
+    const QString tag = args->tag;
     MyApp::applyTheme();
     RvTranslator::instance().setLocale(locale);
 

@@ -14,6 +14,7 @@
 #include "multi_window/rv_multi_sub_window_manager.h"
 #include "multi_window/window_creation_text.h"
 #include "widgets/common/navigator.h"
+#include "support/screenshot_args.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -51,13 +52,11 @@ bool save(QWidget* window, const QDir& out, const QString& name) {
 
 int main(int argc, char** argv) {
     QApplication application(argc, argv);
-    if (argc != 3) {
-        std::fprintf(stderr, "usage: settings_screenshots OUTPUT_FOLDER en_US|zh_CN\n");
-        return 2;
-    }
-    const QDir out(QString::fromLocal8Bit(argv[1]));
-    const QString locale = QString::fromLocal8Bit(argv[2]);
-    const QString tag = locale.startsWith(QLatin1String("zh")) ? "zh" : "en";
+    const std::optional<ScreenshotArgs> args = screenshotArgs(argc, argv);
+    if (!args) return 2;
+    const QDir out = args->out;
+    const QString locale = args->locale;
+    const QString tag = args->tag;
     RvTranslator::instance().setLocale(locale);
     setConversionTranslator([](const QString& text) { return rvTr(text); });
     MyApp::applyTheme();

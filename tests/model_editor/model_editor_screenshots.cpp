@@ -12,6 +12,7 @@
 #include "pages/main_window/algorithm_model_edit/algorithm_model_list.h"
 #include "pages/main_window/effect_chain/effect_controller.h"
 #include "widgets/controls/animation_scale.h"
+#include "support/screenshot_args.h"
 
 #include <QApplication>
 #include <QDir>
@@ -39,15 +40,12 @@ std::pair<int, int> richestModel() {
 
 int main(int argc, char** argv) {
     QApplication application(argc, argv);
-    if (argc != 3) {
-        std::fprintf(stderr, "usage: model_editor_screenshots OUTPUT_FOLDER en_US|zh_CN\n");
-        return 2;
-    }
+    const std::optional<ScreenshotArgs> args = screenshotArgs(argc, argv);
+    if (!args) return 2;
+    const QDir out = args->out;
+    const QString locale = args->locale;
+    const QString tag = args->tag;
     AnimationScale::setFactor(0);
-    const QDir out(QString::fromLocal8Bit(argv[1]));
-    const QString locale = QString::fromLocal8Bit(argv[2]);
-    const QString tag =
-        locale.startsWith(QLatin1String("zh")) ? QStringLiteral("zh") : QStringLiteral("en");
     EditorFixture f(locale);
     if (!f.ready()) {
         std::fprintf(stderr, "the main layout did not come up\n");

@@ -120,7 +120,8 @@ public:
     // Brings the row of a filtered index into view at once and gives it back.
     RvPresetItem* row(int filteredIndex) {
         // A scroll that brings the selection into view would move the rows under the mouse.
-        QTest::qWaitFor([this] { return !source().scrollController().isAnimating(); }, 2000);
+        if (!QTest::qWaitFor([this] { return !source().scrollController().isAnimating(); }, 2000))
+            qWarning("the list was still scrolling");
         PresetRowsView& view = rows();
         const int top = filteredIndex * PresetRowsView::kRowHeight;
         QScrollBar* bar = view.verticalScrollBar();

@@ -9,6 +9,7 @@
 #include "preset_list/preset_list_fixture.h"
 
 #include "pages/main_window/preset_list/operations/ir_list_tab.h"
+#include "support/screenshot_args.h"
 
 #include <QApplication>
 #include <QDir>
@@ -20,13 +21,11 @@
 
 int main(int argc, char** argv) {
     QApplication application(argc, argv);
-    if (argc != 3) {
-        std::fprintf(stderr, "usage: preset_ops_screenshots OUTPUT_FOLDER en_US|zh_CN\n");
-        return 2;
-    }
-    const QDir out(QString::fromLocal8Bit(argv[1]));
-    const QString locale = QString::fromLocal8Bit(argv[2]);
-    const QString tag = locale.startsWith(QLatin1String("zh")) ? QStringLiteral("zh") : QStringLiteral("en");
+    const std::optional<ScreenshotArgs> args = screenshotArgs(argc, argv);
+    if (!args) return 2;
+    const QDir out = args->out;
+    const QString locale = args->locale;
+    const QString tag = args->tag;
     QTemporaryDir settings;
     preset_list_test::Fixture f(settings.path(), locale);
     if (!f.reset()) {

@@ -15,6 +15,7 @@
 #include "startup/private_settings.h"
 #include "support/pedal_process.h"
 #include "widgets/controls/animation_scale.h"
+#include "support/screenshot_args.h"
 
 #include <QApplication>
 #include <QDeadlineTimer>
@@ -39,14 +40,11 @@ bool waitUntil(const std::function<bool()>& done, int ms = 20000) {
 
 int main(int argc, char** argv) {
     QApplication application(argc, argv);
-    if (argc != 3) {
-        std::fprintf(stderr, "usage: preset_settings_screenshots OUTPUT_FOLDER en_US|zh_CN\n");
-        return 2;
-    }
-    const QDir out(QString::fromLocal8Bit(argv[1]));
-    const QString locale = QString::fromLocal8Bit(argv[2]);
-    const QString tag =
-        locale.startsWith(QLatin1String("zh")) ? QStringLiteral("zh") : QStringLiteral("en");
+    const std::optional<ScreenshotArgs> args = screenshotArgs(argc, argv);
+    if (!args) return 2;
+    const QDir out = args->out;
+    const QString locale = args->locale;
+    const QString tag = args->tag;
     QTemporaryDir settingsDir;
     usePrivateSettings(settingsDir.path());
     AnimationScale::setFactor(0);

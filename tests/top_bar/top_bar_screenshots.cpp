@@ -10,6 +10,7 @@
 #include "rv_components/drum/rv_drum_widget.h"
 #include "top_bar/connected_app.h"
 #include "widgets/dropdown_search/dropdown_search.h"
+#include "support/screenshot_args.h"
 
 #include <QApplication>
 #include <QDir>
@@ -31,14 +32,11 @@ QAction* entryOf(QMenu* menu, int index) {
 
 int main(int argc, char** argv) {
     QApplication application(argc, argv);
-    if (argc != 3) {
-        std::fprintf(stderr, "usage: top_bar_screenshots OUTPUT_FOLDER en_US|zh_CN\n");
-        return 2;
-    }
-    const QDir out(QString::fromLocal8Bit(argv[1]));
-    const QString locale = QString::fromLocal8Bit(argv[2]);
-    const QString tag = locale.startsWith(QLatin1String("zh")) ? QStringLiteral("zh")
-                                                              : QStringLiteral("en");
+    const std::optional<ScreenshotArgs> args = screenshotArgs(argc, argv);
+    if (!args) return 2;
+    const QDir out = args->out;
+    const QString locale = args->locale;
+    const QString tag = args->tag;
     ConnectedApp app;
     if (!app.start(locale)) {
         std::fprintf(stderr, "the main layout did not appear\n");
