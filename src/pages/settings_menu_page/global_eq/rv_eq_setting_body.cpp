@@ -207,13 +207,21 @@ void RvEQSettingBody::setGlobalEQValue(int stage, QPointF t, bool send) {
 void RvEQSettingBody::refresh() {
     const RvGlobalEQModel& r = record();
     switch_->apply(r.globalEQSwitch == 1);
-    EQSliderWidget::Config volume = volume_->config();
-    volume.value = r.globalEQVolume;
-    volume_->apply(volume);
+    if (volume_->value() != r.globalEQVolume) {
+        EQSliderWidget::Config volume = volume_->config();
+        volume.value = r.globalEQVolume;
+        volume_->apply(volume);
+    }
+    // A drag step changes one stage: the sliders that would show what they show already are
+    // left as they are, which keeps a step from restyling and repainting all fourteen.
     for (int stage = 0; stage < 6; ++stage)
         for (int which = 0; which < 3; ++which)
-            if (EQSliderWidget* slider = sliders_[stage][which])
-                slider->apply(stageSliderConfig(eqStages()[stage], which, r));
+            if (EQSliderWidget* slider = sliders_[stage][which]) {
+                const EQSliderWidget::Config next = stageSliderConfig(eqStages()[stage], which, r);
+                const EQSliderWidget::Config& now = slider->config();
+                if (next.value == slider->value() && next.operation == now.operation) continue;
+                slider->apply(next);
+            }
     graph_->showRecord(window_.globalEQModel);
 }
 
