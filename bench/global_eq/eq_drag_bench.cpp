@@ -86,13 +86,15 @@ int main(int argc, char** argv) {
             QCoreApplication::processEvents();
         }
     }
-    std::printf("eq drag step (record, page and curve repainted): median %.3f ms, max %.3f ms over %d "
-                "steps (goal under 2 ms)\n",
-                median(moveMs), *std::max_element(moveMs.begin(), moveMs.end()), steps);
+    std::printf(
+        "eq drag step (record, page and curve repainted): median %.3f ms, max %.3f ms over %d "
+        "steps (goal under 2 ms)\n",
+        median(moveMs), *std::max_element(moveMs.begin(), moveMs.end()), steps);
     std::printf("  of which the page's update %.3f ms and the curve's 4068 filter points %.3f ms\n",
                 median(pageMs), median(curveMs));
-    std::printf("eq drop (record, page and both requests handed to the library): median %.3f ms "
-                "over %zu drops\n",
-                median(dropMs), dropMs.size());
+    std::printf(
+        "eq drop (record, page and both requests handed to the library): median %.3f ms "
+        "over %zu drops\n",
+        median(dropMs), dropMs.size());
     return 0;
 }

@@ -10,7 +10,8 @@ namespace {
 // Mouse events at the handle's own coordinates, the way the window delivers them.
 void mouse(QWidget* w, QEvent::Type type, QPoint local, Qt::MouseButtons buttons) {
     QMouseEvent e(type, QPointF(local), w->mapToGlobal(QPointF(local)),
-                  type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton, buttons, Qt::NoModifier);
+                  type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton, buttons,
+                  Qt::NoModifier);
     QApplication::sendEvent(w, &e);
 }
 
@@ -100,7 +101,8 @@ private slots:
     }
 
     void anAreaOfTheParentBoundsTheHandle() {
-        auto* strip = new DragMoveBox(QPixmap(), QSize(20, 20), 0, parent_.get(), QRectF(30, 40, 120, 20));
+        auto* strip =
+            new DragMoveBox(QPixmap(), QSize(20, 20), 0, parent_.get(), QRectF(30, 40, 120, 20));
         strip->show();
         box_ = strip;
         QSignalSpy ended(strip, &DragMoveBox::ended);

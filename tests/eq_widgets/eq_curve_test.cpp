@@ -70,7 +70,10 @@ TEST(EqCurve, FrequenciesCoverTwentyHertzToTwentyKilohertz) {
 }
 
 TEST(EqCurve, EachStageKindMatchesTheReference) {
-    struct Case { int kind; double g, f, q; };
+    struct Case {
+        int kind;
+        double g, f, q;
+    };
     for (const Case& c : {Case{0, 0, 80, 0.7}, Case{2, 20, 1000, 0.7}, Case{3, -12, 250, 2.5},
                           Case{5, 6, 8000, 0.3}, Case{7, 0, 6000, 1.2}}) {
         const auto points = globelEQFilter(c.kind, c.g, c.f, c.q);
@@ -146,7 +149,7 @@ TEST(EqCurve, TheLineBreaksOutsideTheRangeAndOnNotANumber) {
 
 TEST(EqCurve, ValuesThePedalCannotMeanNeverBreakTheCurve) {
     RvGlobalEQModel r = allOff();
-    r.globalEQBand1Switch = 1, r.globalEQBand1Q = 0;   // no bandwidth
+    r.globalEQBand1Switch = 1, r.globalEQBand1Q = 0;      // no bandwidth
     r.globalEQBand2Switch = 1, r.globalEQBand2Freq = -1;  // the filler FF FF FF FF
     r.globalEQBand3Switch = 1, r.globalEQBand3Gain = NAN;
     const QPainterPath path = RvGlobalEQPainter(kW, kH, r).curve();

@@ -207,7 +207,8 @@ private slots:
         // A record from the main window in the middle of the drag leaves the point alone.
         window_->state().handleMethodCallback(
             QStringLiteral("refreshUI"),
-            QString::fromStdString(Json(RvGlobalEQModel::sharedInstance()->toJson().toStdString()).dump()));
+            QString::fromStdString(
+                Json(RvGlobalEQModel::sharedInstance()->toJson().toStdString()).dump()));
         QCOMPARE(band->position(), QPointF(605.6, 0));
         dropPoint(band);
         QVERIFY(pedalHolds(20, 20000));
@@ -231,7 +232,8 @@ private slots:
         RvGlobalEQModel record = shown();
         record.globalEQBand3Switch = 0;
         window_->state().handleMethodCallback(
-            QStringLiteral("refreshUI"), QString::fromStdString(Json(record.toJson().toStdString()).dump()));
+            QStringLiteral("refreshUI"),
+            QString::fromStdString(Json(record.toJson().toStdString()).dump()));
         QVERIFY(!page()->graph()->point(3)->isVisible());
         EQSliderWidget* gain = page()->stageSlider(3, 2);
         QVERIFY(!gain->canDrag());
@@ -253,7 +255,8 @@ private slots:
         page()->graph()->repaint();
         QVERIFY(page()->graph()->point(1)->isVisible());
         // A record that cannot be read keeps the one shown.
-        window_->state().handleMethodCallback(QStringLiteral("refreshUI"), QStringLiteral("\"{}\""));
+        window_->state().handleMethodCallback(QStringLiteral("refreshUI"),
+                                              QStringLiteral("\"{}\""));
         QCOMPARE(shown().globalEQBand1Freq, -1.0);
     }
 };

@@ -27,7 +27,8 @@ class GlobalEqWindowTest : public QObject {
     Json pedalEq() {
         std::ifstream in(pedal_->statePath());
         const Json state = Json::parse(in, nullptr, false);
-        return state.is_object() && state.contains("equaliser") ? state["equaliser"] : Json::object();
+        return state.is_object() && state.contains("equaliser") ? state["equaliser"]
+                                                                : Json::object();
     }
 
 private slots:
@@ -47,13 +48,14 @@ private slots:
     void cleanupTestCase() { driver_.closeAll(); }
 
     void clicksReachThePedalAndComeBack() {
-        const int id = driver_.show(WindowKey::globalEQ,
-                                    RvMultiWindowManager::pageData(WindowKey::globalEQ));
+        const int id =
+            driver_.show(WindowKey::globalEQ, RvMultiWindowManager::pageData(WindowKey::globalEQ));
         QVERIFY(id > 0);
         QVERIFY(driver_.waitForCall(id, "sendDeviceObject"));
 
         // Band 2's gain, clicked at +5 dB on its track.
-        QCOMPARE(driver_.click(id, "eqStage2Slider2/track", Json{{"value", 5}}), QStringLiteral("ok"));
+        QCOMPARE(driver_.click(id, "eqStage2Slider2/track", Json{{"value", 5}}),
+                 QStringLiteral("ok"));
         QVERIFY(waitUntil([&] {
             const Json eq = pedalEq();
             return eq.contains("values") && eq["values"][14] == 5.0;

@@ -52,9 +52,7 @@ public:
             ms);
     }
 
-    RvAppLayoutPage* layout() const {
-        return app_->window().findChild<RvAppLayoutPage*>();
-    }
+    RvAppLayoutPage* layout() const { return app_->window().findChild<RvAppLayoutPage*>(); }
     template <class T>
     T* find(const QString& name = QString()) const {
         RvAppLayoutPage* page = layout();

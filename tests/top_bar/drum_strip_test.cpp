@@ -33,8 +33,8 @@ bool chooseStyle(RvDrumWidget* strip, const QString& name) {
         const auto found = list->findItems(name, Qt::MatchExactly);
         if (found.isEmpty()) continue;
         strip->styleMenu()->setActiveAction(genre);
-        genre->menu()->popup(strip->styleMenu()->mapToGlobal(
-            strip->styleMenu()->actionGeometry(genre).topRight()));
+        genre->menu()->popup(
+            strip->styleMenu()->mapToGlobal(strip->styleMenu()->actionGeometry(genre).topRight()));
         if (!QTest::qWaitFor([&] { return list->isVisible(); })) return false;
         list->scrollToItem(found.first());
         QTest::mouseClick(list->viewport(), Qt::LeftButton, {},
@@ -116,7 +116,8 @@ private slots:
         QCOMPARE(getIndexForElement(QStringLiteral("nope")), -1);
     }
     void redrawCodes() {
-        for (std::int64_t code : {0x5200, 0x01050004, 0x10000000, 0x13000000, 0x8100, 0x8600, 0x86FF})
+        for (std::int64_t code :
+             {0x5200, 0x01050004, 0x10000000, 0x13000000, 0x8100, 0x8600, 0x86FF})
             QVERIFY2(RvDrumWidget::redrawsOn(code), qPrintable(QString::number(code, 16)));
         for (std::int64_t code : {0x11000001, 0x11000000, 0x01050008, 0x5201, 0x9100})
             QVERIFY2(!RvDrumWidget::redrawsOn(code), qPrintable(QString::number(code, 16)));
@@ -223,7 +224,8 @@ private slots:
         RvTranslator::instance().setLocale(RvLocalizations::chineseLocale);
         QTRY_COMPARE(strip()->syncButton()->text(), rvTr(QStringLiteral("Sync")));
         QVERIFY(strip()->syncButton()->text() != QStringLiteral("Sync"));
-        QCOMPARE(strip()->footswitchField()->config().items.value(0), rvTr(QStringLiteral("Stomp Mode")));
+        QCOMPARE(strip()->footswitchField()->config().items.value(0),
+                 rvTr(QStringLiteral("Stomp Mode")));
         RvTranslator::instance().setLocale(RvLocalizations::englishLocale);
         QTRY_COMPARE(strip()->syncButton()->text(), QStringLiteral("Sync"));
     }

@@ -8,9 +8,9 @@
 
 #include "pages/main_window/app_bar/rv_menu_button.h"
 #include "rv_components/drum/rv_drum_widget.h"
+#include "support/screenshot_args.h"
 #include "top_bar/connected_app.h"
 #include "widgets/dropdown_search/dropdown_search.h"
-#include "support/screenshot_args.h"
 
 #include <QApplication>
 #include <QDir>
@@ -51,10 +51,10 @@ int main(int argc, char** argv) {
         QTest::qWait(300);
         const QString path = out.filePath(QStringLiteral("top-bar-%1-%2.png").arg(name, tag));
         QScreen* screen = window.screen();
-        const QPixmap picture = QGuiApplication::platformName() == QLatin1String("offscreen")
-                                    ? window.grab()
-                                    : screen->grabWindow(0, area.x(), area.y(), area.width(),
-                                                         area.height());
+        const QPixmap picture =
+            QGuiApplication::platformName() == QLatin1String("offscreen")
+                ? window.grab()
+                : screen->grabWindow(0, area.x(), area.y(), area.width(), area.height());
         picture.save(path);
         std::printf("%s\n", qPrintable(path));
     };

@@ -42,7 +42,8 @@ std::optional<int> openWindowOf(WindowKey key) {
 }
 
 QString chinese(const char* english) {
-    return RvLocalizations::keys()[RvLocalizations::chineseLocale].value(QString::fromUtf8(english));
+    return RvLocalizations::keys()[RvLocalizations::chineseLocale].value(
+        QString::fromUtf8(english));
 }
 
 }  // namespace
@@ -145,7 +146,8 @@ private slots:
     }
 
     void aBrowserThatFailsIsToldAndNothingBreaks() {
-        RvLinkLauncher::setLauncher({[](const QUrl&) { return true; }, [](const QUrl&) { return false; }});
+        RvLinkLauncher::setLauncher(
+            {[](const QUrl&) { return true; }, [](const QUrl&) { return false; }});
         QTest::ignoreMessage(QtWarningMsg, "Could not launch https://www.velmora.example/contact");
         QVERIFY(choose("Feedback"));
         RvLinkLauncher::setLauncher({[](const QUrl&) { return true; },
@@ -172,8 +174,8 @@ private slots:
         // Every open settings window shows its title in Chinese.
         for (auto [id, title] : {std::pair{about, "About"}, std::pair{eq, "Global EQ"}})
             QVERIFY2(waitUntil([&] {
-                         return QString::fromStdString(windowState(id)["title"].get<std::string>()) ==
-                                chinese(title);
+                         return QString::fromStdString(
+                                    windowState(id)["title"].get<std::string>()) == chinese(title);
                      }),
                      title);
         // Stored for the next start, which opens in Chinese.
@@ -187,9 +189,7 @@ private slots:
 
         QVERIFY(choose("English"));
         QTRY_COMPARE(drum->syncButton()->text(), QStringLiteral("Sync"));
-        QVERIFY(waitUntil([&] {
-            return windowState(about)["title"] == "About";
-        }));
+        QVERIFY(waitUntil([&] { return windowState(about)["title"] == "About"; }));
         QSettings settings;
         QCOMPARE(app_settings::readStartupSettings(settings).softwareLanguage.value_or(QString()),
                  QStringLiteral("en"));

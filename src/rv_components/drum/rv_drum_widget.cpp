@@ -277,11 +277,12 @@ void RvDrumWidget::refresh() {
         footswitch_->apply(config);
     }
 
-    play_->setIcon(QIcon(assetPixmap(drum.drumState == 1
-                                         ? QStringLiteral("assets/image/top/top_drum_icon_stop.png")
-                                         : QStringLiteral("assets/image/top/top_drum_icon_play.png"))));
+    play_->setIcon(QIcon(assetPixmap(
+        drum.drumState == 1 ? QStringLiteral("assets/image/top/top_drum_icon_stop.png")
+                            : QStringLiteral("assets/image/top/top_drum_icon_play.png"))));
 
-    shownStyle_ = getElementAtIndex(drum.drumGenre, drum.drumstyle).value_or(QStringLiteral("Error"));
+    shownStyle_ =
+        getElementAtIndex(drum.drumGenre, drum.drumstyle).value_or(QStringLiteral("Error"));
     style_->setText(style_->fontMetrics().elidedText(shownStyle_, Qt::ElideRight, 88));
     style_->setToolTip(shownStyle_);
 
@@ -299,9 +300,9 @@ void RvDrumWidget::refresh() {
     tempo.value = tempoValue;
     tempo_->apply(tempo);
 
-    sync_->setIcon(QIcon(assetPixmap(drum.drumSync == 1
-                                         ? QStringLiteral("assets/image/settings/settings_btn_on.png")
-                                         : QStringLiteral("assets/image/settings/settings_btn_off.png"))));
+    sync_->setIcon(QIcon(assetPixmap(
+        drum.drumSync == 1 ? QStringLiteral("assets/image/settings/settings_btn_on.png")
+                           : QStringLiteral("assets/image/settings/settings_btn_off.png"))));
 }
 
 void RvDrumWidget::retranslate() {

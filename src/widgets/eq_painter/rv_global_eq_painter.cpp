@@ -33,7 +33,8 @@ std::optional<Biquad> coefficients(int kind, double gainDb, double freqHz, doubl
         case 3:
         case 4:
         case 5:  // peaking
-            return Biquad{1 + alpha * a, -2 * c, 1 - alpha * a, 1 + alpha / a, -2 * c, 1 - alpha / a};
+            return Biquad{1 + alpha * a, -2 * c, 1 - alpha * a,
+                          1 + alpha / a, -2 * c, 1 - alpha / a};
         case 7:  // low-pass
             return Biquad{(1 - c) / 2, 1 - c, (1 - c) / 2, 1 + alpha, -2 * c, 1 - alpha};
         default:

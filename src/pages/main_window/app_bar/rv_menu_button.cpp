@@ -62,11 +62,13 @@ void RvMenuButton::buildMenu() {
         sub->setStyleSheet(kMenuLook);
         return sub;
     };
-    add(menu_, QStringLiteral("Global Settings"), [] { showSettingsWindow(WindowKey::globalSettings); });
+    add(menu_, QStringLiteral("Global Settings"),
+        [] { showSettingsWindow(WindowKey::globalSettings); });
     add(menu_, QStringLiteral("Global EQ"), [] { showSettingsWindow(WindowKey::globalEQ); });
     add(menu_, QStringLiteral("Firmware Update"), [] { showSettingsWindow(WindowKey::globalFW); });
     QMenu* help = submenu(QStringLiteral("Help"));
-    add(help, QStringLiteral("Read Manual"), [] { RvLinkLauncher::openLink(RvLinks::productPage); });
+    add(help, QStringLiteral("Read Manual"),
+        [] { RvLinkLauncher::openLink(RvLinks::productPage); });
     add(help, QStringLiteral("Feedback"), [] { RvLinkLauncher::openLink(RvLinks::contactPage); });
     add(menu_, QStringLiteral("About"), [] { showSettingsWindow(WindowKey::globalAbout); });
     QMenu* language = submenu(QStringLiteral("Language"));

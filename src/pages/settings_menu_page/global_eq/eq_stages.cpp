@@ -14,7 +14,8 @@ using M = RvGlobalEQModel;
 const std::array<EqStage, 6>& eqStages() {
     static const std::array<EqStage, 6> stages{{
         {"Low Cut", &M::globalEQLowCutSwitch, &M::globalEQLowCutFreq, nullptr, 1, std::nullopt,
-         std::nullopt, 19, 20000, "ValToStr_022", "assets/image/global/settings_eq_btn_low_nor.png"},
+         std::nullopt, 19, 20000, "ValToStr_022",
+         "assets/image/global/settings_eq_btn_low_nor.png"},
         {"Band 1", &M::globalEQBand1Switch, &M::globalEQBand1Freq, &M::globalEQBand1Gain, 8, 9, 10,
          20, 20000, "ValToStr_072", "assets/image/global/settings_eq_btn_1_nor.png"},
         {"Band 2", &M::globalEQBand2Switch, &M::globalEQBand2Freq, &M::globalEQBand2Gain, 12, 13,

@@ -24,12 +24,27 @@ struct AxisLabel {
     const char* text;
     double gapBefore;
 };
-constexpr std::array<AxisLabel, 11> kGainLabels{{{"25", 0},  {"20", 1},   {"15", 5},  {"10", 5},
-                                                 {"5", 6},   {"0", 6},    {"-5", 5},  {"-10", 4},
-                                                 {"-15", 5}, {"-20", 6},  {"-25", 4}}};
-constexpr std::array<AxisLabel, 10> kFrequencyLabels{
-    {{"20", 22},   {"50", 40},   {"100", 22},  {"200", 22},   {"500", 40},
-     {"1.0k", 20}, {"2.0k", 20}, {"5.0k", 40}, {"10.0k", 20}, {"20.0k", 0}}};
+constexpr std::array<AxisLabel, 11> kGainLabels{{{"25", 0},
+                                                 {"20", 1},
+                                                 {"15", 5},
+                                                 {"10", 5},
+                                                 {"5", 6},
+                                                 {"0", 6},
+                                                 {"-5", 5},
+                                                 {"-10", 4},
+                                                 {"-15", 5},
+                                                 {"-20", 6},
+                                                 {"-25", 4}}};
+constexpr std::array<AxisLabel, 10> kFrequencyLabels{{{"20", 22},
+                                                      {"50", 40},
+                                                      {"100", 22},
+                                                      {"200", 22},
+                                                      {"500", 40},
+                                                      {"1.0k", 20},
+                                                      {"2.0k", 20},
+                                                      {"5.0k", 40},
+                                                      {"10.0k", 20},
+                                                      {"20.0k", 0}}};
 constexpr double kLabelWidth = 40.8;
 constexpr double kGainLabelHeight = 19.84;
 constexpr double kFrequencyLabelTop = 268.8;

@@ -36,7 +36,8 @@ protected:
         painter.setRenderHint(QPainter::Antialiasing);
         painter.setPen(QPen(QColor(0xFF444547u), 1));
         for (int row = 1; row <= 3; ++row)
-            painter.drawLine(QPointF(0, row * kPanelRow + 0.5), QPointF(width(), row * kPanelRow + 0.5));
+            painter.drawLine(QPointF(0, row * kPanelRow + 0.5),
+                             QPointF(width(), row * kPanelRow + 0.5));
         painter.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 10, 10);
     }
 };
@@ -51,7 +52,8 @@ QLabel* panelText(QWidget* parent) {
     return label;
 }
 
-EQSliderWidget::Config stageSliderConfig(const EqStage& stage, int which, const RvGlobalEQModel& r) {
+EQSliderWidget::Config stageSliderConfig(const EqStage& stage, int which,
+                                         const RvGlobalEQModel& r) {
     EQSliderWidget::Config c;
     c.alignment = EQSliderAlignment::UpAndDown;
     c.width = 80;
@@ -139,9 +141,9 @@ QWidget* RvEQSettingBody::buildTopRow() {
     auto* layout = new QHBoxLayout(row);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(10);
-    switch_ = GlobalWidgets::getSwitchBtn(QStringLiteral("ON/OFF"), record().globalEQSwitch == 1,
-                                          [this](bool on) { record().setEQSwitch(on ? 1 : 0, true); },
-                                          140, 60);
+    switch_ = GlobalWidgets::getSwitchBtn(
+        QStringLiteral("ON/OFF"), record().globalEQSwitch == 1,
+        [this](bool on) { record().setEQSwitch(on ? 1 : 0, true); }, 140, 60);
     switch_->setParent(row);
     layout->addWidget(switch_);
     volume_ = new EQSliderWidget(volumeConfig(record().globalEQVolume), row);
@@ -178,8 +180,7 @@ QWidget* RvEQSettingBody::buildSliderPanel() {
             auto* slider = new EQSliderWidget(stageSliderConfig(s, which, record()), panel);
             slider->setObjectName(QStringLiteral("eqStage%1Slider%2").arg(stage).arg(which));
             slider->slider()->setObjectName(QStringLiteral("track"));
-            const int number =
-                which == 0 ? s.freqNumber : which == 1 ? *s.qNumber : *s.gainNumber;
+            const int number = which == 0 ? s.freqNumber : which == 1 ? *s.qNumber : *s.gainNumber;
             connect(slider, &EQSliderWidget::changed, this,
                     [this, number](double v) { setStageValue(number, v); });
             sliders_[stage][which] = slider;
@@ -227,7 +228,8 @@ void RvEQSettingBody::refresh() {
 
 void RvEQSettingBody::retranslate() {
     const char* rows[] = {"Freq", "Q", "Gain"};
-    for (int which = 0; which < 3; ++which) rowTitles_[which]->setText(rvTr(QLatin1String(rows[which])));
+    for (int which = 0; which < 3; ++which)
+        rowTitles_[which]->setText(rvTr(QLatin1String(rows[which])));
     for (int stage = 0; stage < 6; ++stage)
         stageTitles_[stage]->setText(rvTr(QLatin1String(eqStages()[stage].title)));
 }
