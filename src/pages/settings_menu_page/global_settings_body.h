@@ -31,7 +31,7 @@ private:
     struct Row;
     const GlobalDataStruct& record() const;
     void scheduleRefresh();
-    void send(const GlobalSettingRow& spec, int control);
+    void send(const GlobalSettingRow& setting, int control);
 
     RvGlobalSettingWindow& window_;
     std::vector<std::unique_ptr<Row>> rows_;
