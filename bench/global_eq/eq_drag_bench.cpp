@@ -3,6 +3,7 @@
 // nothing), and from the drop to the request handed to the device library. Reports medians
 // over many steps; reports only.
 
+#include "bench_support.h"
 #include "common/l10n/rv_translator.h"
 #include "common/usb_tools/rv_device_manager.h"
 #include "model/install_device_model.h"
@@ -25,21 +26,8 @@
 #include <functional>
 #include <vector>
 
-namespace {
-
-bool waitUntil(const std::function<bool()>& done, int ms = 15000) {
-    QDeadlineTimer deadline(ms);
-    while (!done() && !deadline.hasExpired())
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 1);
-    return done();
-}
-
-double median(std::vector<double> values) {
-    std::sort(values.begin(), values.end());
-    return values.empty() ? 0 : values[values.size() / 2];
-}
-
-}  // namespace
+using bench::median;
+using bench::waitUntil;
 
 int main(int argc, char** argv) {
     qputenv("QT_QPA_PLATFORM", "offscreen");

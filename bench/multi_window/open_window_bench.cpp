@@ -3,6 +3,7 @@
 // process's first answer (`showWindow` done), to the window reporting itself visible, and the
 // window process's resident memory once it holds the device handle. Reports only.
 
+#include "bench_support.h"
 #include "common/l10n/rv_translator.h"
 #include "common/usb_tools/rv_device_manager.h"
 #include "model/catalogue/rv_catalogue_lookup.h"
@@ -24,19 +25,10 @@
 
 namespace {
 
+using bench::median;
+using bench::waitUntil;
+
 using Json = nlohmann::ordered_json;
-
-bool waitUntil(const std::function<bool()>& done, int ms = 15000) {
-    QDeadlineTimer deadline(ms);
-    while (!done() && !deadline.hasExpired())
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 1);
-    return done();
-}
-
-double median(std::vector<double> values) {
-    std::sort(values.begin(), values.end());
-    return values.empty() ? 0 : values[values.size() / 2];
-}
 
 }  // namespace
 

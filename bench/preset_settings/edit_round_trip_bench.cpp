@@ -4,6 +4,7 @@
 // after the main window decoded the pedal's answer (forwarding, decoding in the window and the
 // update of its pages), and the window process's resident memory. Reports only.
 
+#include "bench_support.h"
 #include "common/event_bus/connection_events.h"
 #include "common/event_bus/global_event_bus.h"
 #include "common/l10n/rv_translator.h"
@@ -29,19 +30,10 @@
 
 namespace {
 
+using bench::median;
+using bench::waitUntil;
+
 using Json = nlohmann::ordered_json;
-
-bool waitUntil(const std::function<bool()>& done, int ms = 15000) {
-    QDeadlineTimer deadline(ms);
-    while (!done() && !deadline.hasExpired())
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 1);
-    return done();
-}
-
-double median(std::vector<double> values) {
-    std::sort(values.begin(), values.end());
-    return values.empty() ? 0 : values[values.size() / 2];
-}
 
 qint64 steadyNs() {
     return std::chrono::duration_cast<std::chrono::nanoseconds>(
