@@ -1,6 +1,7 @@
 #include "devicelib/device_session.h"
 
 #include "devicelib/host_bridge.h"
+#include "devicelib/pedal_socket.h"
 #include "devicelib/reply_buffers.h"
 #include "wire/unix_socket.h"
 
@@ -34,7 +35,7 @@ std::int64_t address(const void* p) { return static_cast<std::int64_t>(reinterpr
 // Connects and performs one handshake frame; returns the connected descriptor and the answer.
 std::optional<std::pair<int, wire::Frame>> handshake(wire::Kind kind,
                                                      std::span<const std::uint8_t> body) {
-    const int fd = wire::connectSocket(wire::socketPath());
+    const int fd = connectToPedal();
     if (fd < 0) return std::nullopt;
     // A pedal that stops reading must not block a send or a disconnect for long.
     const timeval sendTimeout{1, 0};

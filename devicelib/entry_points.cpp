@@ -2,6 +2,7 @@
 
 #include "devicelib/device_api.h"
 #include "devicelib/host_bridge.h"
+#include "devicelib/pedal_socket.h"
 #include "devicelib/reply_buffers.h"
 #include "devicelib/session_registry.h"
 #include "wire/unix_socket.h"
@@ -31,8 +32,8 @@ std::string takeText(const char* text) {
 // The pedal's port of one direction, when a pedal of that name listens and is plugged in.
 std::vector<std::int32_t> scanPorts(const char* name, bool input) {
     if (!name || std::strcmp(name, kPedalName) != 0) return {};
-    const auto info = wire::exchange(wire::socketPath(), wire::Kind::InfoRequest, {},
-                                     kScanTimeoutMs);
+    const auto info =
+        wire::exchangeOn(devicelib::connectToPedal(), wire::Kind::InfoRequest, {}, kScanTimeoutMs);
     if (!info || info->kind != wire::Kind::Info) return {};
     wire::BodyReader in(info->body);
     std::uint8_t present = 0, firmwareMode = 0;

@@ -23,6 +23,13 @@ std::string socketPath() {
     return defaultSocketPath();
 }
 
+std::string socketFolder(const std::string& path) {
+    const auto slash = path.rfind('/');
+    if (slash == std::string::npos) return ".";
+    if (slash == 0) return "/";
+    return path.substr(0, slash);
+}
+
 bool socketPathFits(const std::string& path) {
     return !path.empty() && path.size() < sizeof(sockaddr_un::sun_path);
 }
@@ -34,15 +41,29 @@ bool peerIsSameUser(int fd) {
     return cred.uid == geteuid();
 }
 
-int connectSocket(const std::string& path) {
-    if (!socketPathFits(path)) return -1;
+int connectSocket(const std::string& path, ConnectError* error) {
+    ConnectError ignored;
+    ConnectError& why = error ? *error : ignored;
+    why = ConnectError{};
+    if (!socketPathFits(path)) {
+        why.tooLong = true;
+        return -1;
+    }
     const int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    if (fd < 0) return -1;
+    if (fd < 0) {
+        why.code = errno;
+        return -1;
+    }
     sockaddr_un addr{};
     addr.sun_family = AF_UNIX;
     std::memcpy(addr.sun_path, path.c_str(), path.size() + 1);
-    if (connect(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0 ||
-        !peerIsSameUser(fd)) {
+    if (connect(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0) {
+        why.code = errno;
+        close(fd);
+        return -1;
+    }
+    if (!peerIsSameUser(fd)) {
+        why.otherUser = true;
         close(fd);
         return -1;
     }
@@ -104,7 +125,11 @@ std::optional<Frame> readFrame(int fd, int timeoutMs) {
 
 std::optional<Frame> exchange(const std::string& path, Kind kind,
                               std::span<const std::uint8_t> body, int timeoutMs) {
-    const int fd = connectSocket(path);
+    return exchangeOn(connectSocket(path), kind, body, timeoutMs);
+}
+
+std::optional<Frame> exchangeOn(int fd, Kind kind, std::span<const std::uint8_t> body,
+                                int timeoutMs) {
     if (fd < 0) return std::nullopt;
     std::optional<Frame> answer;
     if (writeFrame(fd, kind, body)) answer = readFrame(fd, timeoutMs);

@@ -17,12 +17,23 @@ std::string socketPath();
 // The same without the environment variable (the pedal's default).
 std::string defaultSocketPath();
 
+// The folder that holds the socket file of `path` ("." for a bare name).
+std::string socketFolder(const std::string& path);
+
 // True when the path fits a socket address.
 bool socketPathFits(const std::string& path);
 
+// Why connectSocket gave -1.
+struct ConnectError {
+    bool tooLong = false;    // the path does not fit a socket address (or is empty)
+    bool otherUser = false;  // something listens there, as another user
+    int code = 0;            // errno of socket() or connect() otherwise
+};
+
 // Connects to the socket; -1 when nothing listens there or the listener belongs to another
-// user. The descriptor is close-on-exec.
-int connectSocket(const std::string& path);
+// user, with the reason in `error` when it is given. Only connects: it never creates, opens or
+// removes what the path names. The descriptor is close-on-exec.
+int connectSocket(const std::string& path, ConnectError* error = nullptr);
 
 // True when the peer of a connected Unix socket runs as the same user as this process.
 bool peerIsSameUser(int fd);
@@ -38,5 +49,8 @@ std::optional<Frame> readFrame(int fd, int timeoutMs);
 // One request and its answer on a fresh connection (scan, controls). Nothing on any failure.
 std::optional<Frame> exchange(const std::string& path, Kind kind, std::span<const std::uint8_t> body,
                               int timeoutMs);
+// The same on a connection made by the caller; closes `fd` in every case.
+std::optional<Frame> exchangeOn(int fd, Kind kind, std::span<const std::uint8_t> body,
+                                int timeoutMs);
 
 }  // namespace wire

@@ -1,0 +1,95 @@
+#include "devicelib/pedal_socket.h"
+
+#include "wire/unix_socket.h"
+
+#include <sys/stat.h>
+#include <sys/un.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <mutex>
+#include <set>
+#include <string>
+
+namespace devicelib {
+namespace {
+
+std::string kindOf(mode_t mode) {
+    if (S_ISREG(mode)) return "a regular file";
+    if (S_ISDIR(mode)) return "a folder";
+    if (S_ISFIFO(mode)) return "a named pipe";
+    if (S_ISCHR(mode) || S_ISBLK(mode)) return "a device file";
+    return "something else";
+}
+
+// The per-user default path's folder is made by the pedal when it first starts, so its absence
+// only means that no pedal has run yet; a folder named in the environment must exist.
+bool usingDefaultPath() {
+    const char* chosen = std::getenv("VELMORA_PEDAL_SOCKET");
+    return !chosen || !*chosen;
+}
+
+// Why `path` could not be reached. Only stat() looks at what is there: nothing is opened, so not
+// even a named pipe blocks the scan.
+std::string describe(const std::string& path, const wire::ConnectError& error) {
+    const std::string socket = "the pedal socket \"" + path + "\"";
+    const std::string noPedal = "no pedal listens on \"" + path + "\" yet";
+    if (error.tooLong) {
+        if (path.empty()) return "the pedal socket path is empty";
+        return socket + " is too long for a socket address (" + std::to_string(path.size()) +
+               " bytes, at most " + std::to_string(sizeof(sockaddr_un::sun_path) - 1) + ")";
+    }
+    if (error.otherUser) return socket + " belongs to another user; it is not used";
+    const std::string notAFolder =
+        socket + " cannot be reached: a part of its folder is not a folder";
+    struct stat st {};
+    switch (error.code) {
+        case ENOENT: {
+            const std::string folder = wire::socketFolder(path);
+            if (stat(folder.c_str(), &st) == 0) {
+                if (S_ISDIR(st.st_mode)) return noPedal;
+                return socket + " cannot be reached: its folder is " + kindOf(st.st_mode);
+            }
+            if (errno == ENOTDIR) return notAFolder;
+            if (errno != ENOENT) return socket + " cannot be reached: " + std::strerror(errno);
+            if (usingDefaultPath()) return noPedal;
+            return socket + " cannot be reached: its folder \"" + folder + "\" does not exist";
+        }
+        case ENOTDIR:
+            return notAFolder;
+        case ECONNREFUSED:
+            // A socket file left by a pedal that has stopped is the normal "no pedal" state.
+            if (stat(path.c_str(), &st) == 0 && !S_ISSOCK(st.st_mode))
+                return socket + " is " + kindOf(st.st_mode) + ", not a socket";
+            return noPedal;
+        case EACCES:
+        case EPERM:
+            return socket + " cannot be reached: no permission";
+        default:
+            return socket + " cannot be reached: " + std::strerror(error.code);
+    }
+}
+
+std::mutex reportedMutex;
+std::set<std::string> reported;  // lines printed since the last successful connection
+
+}  // namespace
+
+int connectToPedal() {
+    const std::string path = wire::socketPath();
+    wire::ConnectError error;
+    const int fd = wire::connectSocket(path, &error);
+    std::lock_guard lock(reportedMutex);
+    if (fd >= 0) {
+        reported.clear();
+        return fd;
+    }
+    const std::string line = describe(path, error);
+    if (reported.insert(line).second)
+        std::fprintf(stderr, "velmora device library: %s\n", line.c_str());
+    return -1;
+}
+
+}  // namespace devicelib

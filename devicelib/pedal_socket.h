@@ -1,0 +1,14 @@
+#pragma once
+
+// The library's way to the virtual pedal's socket. When the socket cannot be reached, one line
+// on stderr (the editor's debug console) says why: a file or a folder where the socket belongs,
+// a missing folder, a path too long for a socket address, a listener of another user, or simply
+// no pedal running yet. Each line is printed once until a connection succeeds again, since scans
+// repeat every second. Nothing the path names is ever created, opened, changed or removed.
+
+namespace devicelib {
+
+// A connected, close-on-exec descriptor to the pedal, or -1.
+int connectToPedal();
+
+}  // namespace devicelib
