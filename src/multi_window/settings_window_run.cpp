@@ -9,7 +9,6 @@
 #include "multi_window/rv_multi_sub_window_manager.h"
 #include "multi_window/rv_multi_window_manager.h"
 #include "multi_window/settings_window_test_queries.h"
-#include "multi_window/window_info.h"
 #include "platform/multi_window/multi_window_client.h"
 #include "widgets/common/navigator.h"
 #include "widgets/files/rv_dialog_file_chooser.h"
@@ -36,6 +35,15 @@ int runSettingsWindow(int argc, char** argv) {
                      error.toUtf8().constData());
         return 2;
     }
+    // Started by hand: with no main window to place it, give it its device or close it, the
+    // window would stay empty for ever.
+    std::unique_ptr<MultiWindowClient> client = MultiWindowClient::fromEnvironment();
+    if (!client) {
+        std::fprintf(stderr,
+                     "velmora: cannot open the settings window: it has no channel to a main "
+                     "window; settings windows are opened from the main window's menu\n");
+        return 2;
+    }
 
     RvTranslator::instance().setLocale(RvLocalizations::englishLocale);
     setConversionTranslator([](const QString& text) { return rvTr(text); });
@@ -47,13 +55,6 @@ int runSettingsWindow(int argc, char** argv) {
     window->setWindowTitle(rvTr(window->title));
     window->initState();
 
-    std::unique_ptr<MultiWindowClient> client = MultiWindowClient::fromEnvironment();
-    if (!client) {
-        // Started by hand: no main window to place it or to talk to.
-        window->resize(WindowInfo::forKey(window->windowKey).windowSize);
-        window->show();
-        return app.exec();
-    }
     multi_window_top_window::attach(*client, window.get());
     RvMultiWindowManager::setMainWindowChannel(client.get());
     RvGlobalSettingWindow* root = window.get();

@@ -61,6 +61,17 @@ private:
 
     static bool connected() { return RvDeviceManager::instance().getCurrentDevice() != nullptr; }
 
+    // A settings run that must end by itself, with a non-zero status and `message` on stderr.
+    static void expectRefused(QProcess& child, const QByteArray& message) {
+        const bool ended = child.waitForFinished(10000);
+        if (!ended) child.kill();
+        QVERIFY2(ended, "the run did not end by itself");
+        QCOMPARE(child.exitStatus(), QProcess::NormalExit);
+        QVERIFY(child.exitCode() != 0);
+        const QByteArray errors = child.readAllStandardError();
+        QVERIFY2(errors.contains(message), errors.constData());
+    }
+
     int show(WindowKey key, std::optional<Json> data = std::nullopt) {
         int id = 0;
         registry().showWindow(key, std::move(data), [&id](int shown) { id = shown; });
@@ -364,13 +375,40 @@ private slots:
         QProcess child;
         child.start(VELMORA_BUILD_DIR "/velmora",
                     {"multi_window", "1", R"({"key":"WindowKey.globalMixer","data":null})"});
-        QVERIFY(child.waitForFinished(10000));
-        QCOMPARE(child.exitStatus(), QProcess::NormalExit);
-        QVERIFY(child.exitCode() != 0);
-        QVERIFY2(child.readAllStandardError().contains(
-                     "cannot open the settings window: no settings window of the kind "
-                     "\"WindowKey.globalMixer\""),
-                 "no clear message");
+        expectRefused(child,
+                      "cannot open the settings window: no settings window of the kind "
+                      "\"WindowKey.globalMixer\"");
+    }
+
+    // `velmora multi_window ...` typed by hand has no main window to show it, give it a device
+    // or close it: it ends at once instead of leaving an empty window open.
+    void aSettingsRunWithoutAMainWindowsChannelEndsWithAClearMessage_data() {
+        QTest::addColumn<QString>("creationText");
+        QTest::addColumn<QString>("channelVariable");  // "-" leaves it out
+        const QString eq =
+            window_creation_text::build(WindowInfo::forKey(WindowKey::globalEQ),
+                                        RvMultiWindowManager::pageData(WindowKey::globalEQ));
+        QTest::newRow("no channel given") << eq << "-";
+        QTest::newRow("about window, empty variable")
+            << R"({"key":"WindowKey.globalAbout","data":null})"
+            << "";
+        QTest::newRow("not a number") << eq << "abc";
+        QTest::newRow("standard input, not a channel") << eq << "0";
+    }
+    void aSettingsRunWithoutAMainWindowsChannelEndsWithAClearMessage() {
+        QFETCH(QString, creationText);
+        QFETCH(QString, channelVariable);
+        QProcess child;
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.remove(MultiWindowHost::kDescriptorVariable);
+        if (channelVariable != "-")
+            environment.insert(MultiWindowHost::kDescriptorVariable, channelVariable);
+        child.setProcessEnvironment(environment);
+        child.start(VELMORA_BUILD_DIR "/velmora", {"multi_window", "1", creationText});
+        // Before, such a run kept its window open until it was killed.
+        expectRefused(child,
+                      "velmora: cannot open the settings window: it has no channel to a main "
+                      "window; settings windows are opened from the main window's menu\n");
     }
 };
 
