@@ -6,7 +6,8 @@
 namespace pedal {
 
 // Sends one test control to a running pedal and waits for its result. Returns the process exit
-// status: 0 when the pedal carried it out; otherwise 1, with `message` saying why.
+// status: 0 when the pedal carried it out, with `message` saying what it did; otherwise 1, with
+// `message` saying why not (no pedal on the path, an unknown control, wrong arguments).
 int sendControl(const std::string& socketPath, const std::vector<std::string>& words,
                 std::string& message);
 

@@ -14,13 +14,6 @@
 namespace pedal {
 namespace {
 
-std::string folderOf(const std::string& path) {
-    const auto slash = path.rfind('/');
-    if (slash == std::string::npos) return ".";
-    if (slash == 0) return "/";
-    return path.substr(0, slash);
-}
-
 bool checkFolder(const std::string& folder, bool create, std::string& error) {
     struct stat st{};
     if (stat(folder.c_str(), &st) != 0) {
@@ -69,7 +62,7 @@ int openListenSocket(const std::string& path, bool createFolder, std::string& er
                                    std::to_string(sizeof(sockaddr_un::sun_path) - 1) + "): " + path;
         return -1;
     }
-    if (!checkFolder(folderOf(path), createFolder, error) || !clearOldSocket(path, error))
+    if (!checkFolder(wire::socketFolder(path), createFolder, error) || !clearOldSocket(path, error))
         return -1;
     const int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
     if (fd < 0) {

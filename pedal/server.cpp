@@ -318,11 +318,13 @@ void Server::handleControl(Connection& c, std::span<const std::uint8_t> body) {
     std::vector<std::string> words;
     bool ok = in.u16(count) && count > 0;
     for (std::uint16_t i = 0; ok && i < count; ++i) ok = in.sizedText(words.emplace_back());
-    std::string message = "malformed control";
+    std::string message;
     if (ok) {
         const std::string name = words.front();
         words.erase(words.begin());
         ok = control(name, words, message);
+    } else {
+        message = "malformed control";
     }
     send(c, wire::Kind::ControlResult, resultBody(ok, message));
 }
@@ -373,7 +375,6 @@ bool Server::control(const std::string& name, const std::vector<std::string>& ar
         if (!protocol_.control(name, args, pushes, message)) return false;
         push(std::move(pushes));
         saveState();
-        if (message.empty()) message = name + " done";
     }
     return true;
 }

@@ -41,8 +41,8 @@ public:
 
     void handle(std::uint32_t address, int type, std::span<const std::uint8_t> payload,
                 std::vector<Reply>& out, Effects& effects);
-    bool control(const std::string& name, const std::vector<std::string>& args, std::vector<Reply>& out,
-                 std::string& error);
+    bool control(const std::string& name, const std::vector<std::string>& args,
+                 std::vector<Reply>& out, std::string& message);
     nlohmann::json save() const;
     bool load(const nlohmann::json& state);
 

@@ -39,9 +39,10 @@ public:
                 std::vector<Reply>& out, Effects& effects);
 
     // A test control that acts on the pedal's memory ("footswitch", "overload", "factory-reset",
-    // "push" ...). Pushes go to `out`. Returns false with `error` set for an unknown control.
+    // "push" ...). Pushes go to `out`. `message` says what was done; false, with `message` saying
+    // why, for an unknown control or arguments it does not take.
     bool control(const std::string& name, const std::vector<std::string>& args,
-                 std::vector<Reply>& out, std::string& error);
+                 std::vector<Reply>& out, std::string& message);
 
     // The whole memory, for the state file.
     nlohmann::json save() const;

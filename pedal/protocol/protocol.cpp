@@ -17,9 +17,9 @@ void Protocol::handle(std::uint32_t address, int type, std::span<const std::uint
     impl_->engine.handle(address, type, payload, out, effects);
 }
 
-bool Protocol::control(const std::string& name, const std::vector<std::string>& args, std::vector<Reply>& out,
-                       std::string& error) {
-    return impl_->engine.control(name, args, out, error);
+bool Protocol::control(const std::string& name, const std::vector<std::string>& args,
+                       std::vector<Reply>& out, std::string& message) {
+    return impl_->engine.control(name, args, out, message);
 }
 
 nlohmann::json Protocol::save() const { return impl_->engine.save(); }

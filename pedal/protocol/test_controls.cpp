@@ -7,7 +7,7 @@
 #include <cstdlib>
 
 // Test controls: things done on the pedal itself, each answered with the pushes the pedal
-// sends for it.
+// sends for it and a line that says what was done.
 //   footswitch <index>             selects preset 0..239 as a footswitch does: 0x010A0001,
 //                                  the modified flag, the drum tempo when synced
 //   overload <0|1|2>               reports the DSP load (0x11000001 sub-address 0x0700),
@@ -58,12 +58,12 @@ std::optional<std::vector<long>> integers(const std::vector<std::string>& args, 
 
 }  // namespace
 
-bool Engine::control(const std::string& name, const std::vector<std::string>& args, std::vector<Reply>& out,
-                     std::string& error) {
+bool Engine::control(const std::string& name, const std::vector<std::string>& args,
+                     std::vector<Reply>& out, std::string& message) {
     out_ = &out;
     changed_ = false;
     auto bad = [&](const char* usage) {
-        error = name + ": expected " + usage;
+        message = name + ": expected " + usage;
         out_ = nullptr;
         return false;
     };
@@ -73,12 +73,16 @@ bool Engine::control(const std::string& name, const std::vector<std::string>& ar
         auto a = integers(args, 1, 0, kPresetCount - 1);
         if (!a) return bad("a preset index 0..239");
         selectPreset(static_cast<int>((*a)[0]));
+        message = "preset " + std::to_string(m_.current) + " selected";
     } else if (name == "overload") {
         auto a = integers(args, 1, 0, 2);
         if (!a) return bad("0, 1 or 2");
         if (m_.overload != (*a)[0]) {
             m_.overload = static_cast<int>((*a)[0]);
             sendSetting(addr::kOverloadSetting, ByteWriter().i32(m_.overload).take());
+            message = "overload " + std::to_string(m_.overload) + " reported";
+        } else {
+            message = "overload already " + std::to_string(m_.overload) + ", nothing pushed";
         }
     } else if (name == "factory-reset") {
         if (!args.empty()) return bad("no arguments");
@@ -88,6 +92,8 @@ bool Engine::control(const std::string& name, const std::vector<std::string>& ar
         send(addr::kFactoryResetProgress, ByteWriter().i32(100).take());
         sendCommand(addr::cmd::kCurrent, ByteWriter().i32(m_.current).take());
         setModified(false, true);
+        message =
+            "memory reset to the factory set, preset " + std::to_string(m_.current) + " current";
     } else if (name == "module-switch") {
         auto a = integers(args, 2, 0, kSlots - 1);
         if (!a || (*a)[1] > 1 || p.slotAt(static_cast<int>((*a)[0])) < 0)
@@ -97,18 +103,23 @@ bool Engine::control(const std::string& name, const std::vector<std::string>& ar
         for (const auto& s : p.slots) w.i8(s.state);
         sendCommand(addr::cmd::kSlotStates, w.take());
         markEdited();
+        message = "module at chain position " + std::to_string((*a)[0]) + " switched " +
+                  ((*a)[1] ? "on" : "off");
     } else if (name == "chain-move") {
         auto a = integers(args, 2, 0, kSlots - 1);
         if (!a || !p.moveModule(static_cast<int>((*a)[0]), static_cast<int>((*a)[1])))
             return bad("two chain positions, the first with a module");
         pushChain(-1);
         markEdited();
+        message = "module moved from chain position " + std::to_string((*a)[0]) + " to " +
+                  std::to_string((*a)[1]);
     } else if (name == "chain-remove") {
         auto a = integers(args, 1, 0, kSlots - 1);
         if (!a || !p.removeModule(static_cast<int>((*a)[0])))
             return bad("a chain position with a module");
         pushChain(-1);
         markEdited();
+        message = "module at chain position " + std::to_string((*a)[0]) + " removed";
     } else if (name == "knobs" || name == "exp-knobs") {
         if (args.empty() || args.size() > 9 || args.size() % 3 != 0) return bad("one to three slot param value triples");
         std::array<int, 3> slot{-1, -1, -1}, param{-1, -1, -1};
@@ -134,6 +145,8 @@ bool Engine::control(const std::string& name, const std::vector<std::string>& ar
             markEdited();
         else
             changed_ = true;
+        message = std::to_string(args.size() / 3) +
+                  (name == "knobs" ? " knob(s) turned" : " knob(s) moved by the expression pedal");
     } else if (name == "quick-knob") {
         auto a = integers(args, 3, -1, kSlots + 1);
         if (!a || (*a)[0] < 0 || (*a)[0] > 2 || (*a)[2] >= kParams)
@@ -142,6 +155,8 @@ bool Engine::control(const std::string& name, const std::vector<std::string>& ar
         p.quickParam[(*a)[0]] = static_cast<int>((*a)[2]);
         pushSettingsBlock();
         markEdited();
+        message = "quick knob " + std::to_string((*a)[0]) + " assigned to target " +
+                  std::to_string((*a)[1]) + ", parameter " + std::to_string((*a)[2]);
     } else if (name == "push") {
         auto address = args.empty() ? std::nullopt : integer(args[0], 16);
         if (!address || *address < 0 || *address > 0xFFFFFFFFL) return bad("a hexadecimal address and hex bytes");
@@ -151,9 +166,10 @@ bool Engine::control(const std::string& name, const std::vector<std::string>& ar
             if (!b || *b < 0 || *b > 255) return bad("a hexadecimal address and hex bytes");
             payload.push_back(static_cast<std::uint8_t>(*b));
         }
+        message = "pushed " + args[0] + " with " + std::to_string(payload.size()) + " byte(s)";
         send(static_cast<std::uint32_t>(*address), std::move(payload));
     } else {
-        error = "unknown control: " + name;
+        message = "unknown control: " + name;
         out_ = nullptr;
         return false;
     }
