@@ -14,6 +14,8 @@
 #include <QFile>
 #include <QStringDecoder>
 
+#include <vector>
+
 #include <nlohmann/json.hpp>
 
 namespace {
@@ -32,7 +34,7 @@ bool sendCommand(std::int32_t code, std::initializer_list<std::pair<QString, RvM
     return recordSendMessage(RvAddress::presetCommand, map);
 }
 
-QString joined(std::initializer_list<double> values) {
+QString joined(const std::vector<double>& values) {
     QStringList parts;
     for (double v : values) parts << QString::number(v);
     return parts.join(' ');
@@ -93,8 +95,9 @@ bool RvModelPresetControl::changeAlgro(int slotId, int moduleId, int alg) {
 
 void RvModelPresetControl::pasteEffectChain(int oldPos, int newPos, int mod, int alg,
                                             const std::vector<double>& para, Done done) {
-    qDebug().noquote() << "pasteEffectChain: " +
-                              joined({double(oldPos), double(newPos), double(mod), double(alg)});
+    std::vector<double> logged{double(oldPos), double(newPos), double(mod), double(alg)};
+    logged.insert(logged.end(), para.begin(), para.end());
+    qDebug().noquote() << "pasteEffectChain: " + joined(logged);
     const int length = static_cast<int>(4 * para.size());
     const bool sent =
         sendCommand(RvPresetCmd::chainPaste, {{"old", int1(oldPos)},

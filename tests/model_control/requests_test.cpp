@@ -1,5 +1,6 @@
 #include "model/records/rv_model_preset.h"
 #include "model/rv_model_preset_control.h"
+#include "log_capture.h"
 #include "model_fixture.h"
 
 #include <QDir>
@@ -126,6 +127,15 @@ TEST_F(RequestsTest, KnobWithoutSelectionGoesToNoSlot) {
     model().algKnobChangeValue(2, 1.0);
     ASSERT_EQ(sent.size(), 1u);
     EXPECT_EQ(sent[0].payload, cmd(0x01050001) + le(-1, 4) + le(2, 4) + f32(1));
+}
+
+// The chain edits say on the debug console what they send, the pasted values included.
+TEST_F(RequestsTest, ChainEditsWriteTheirArgumentsToTheDebugConsole) {
+    LogCapture log;
+    model().changeEffectChain(-1, 2, 3, 0x0301);
+    model().pasteEffectChain(-1, 0, 3, 0x0301, {1.5, -1.0});
+    EXPECT_TRUE(log.has("changeEffectChain: -1 2 3 769")) << log.lines().join('\n').toStdString();
+    EXPECT_TRUE(log.has("pasteEffectChain: -1 0 3 769 1.5 -1")) << log.lines().join('\n').toStdString();
 }
 
 TEST_F(RequestsTest, IrRenameAnnouncesAtOnceAndRereadsTheList) {
