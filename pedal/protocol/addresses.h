@@ -1,7 +1,8 @@
 #pragma once
 
-// Message addresses and codes the pedal knows. Kept apart from the editor's on purpose: both
-// sides are written from the protocol description, so a layout fault shows up in the tests.
+// Message addresses and codes the pedal knows. The pedal keeps its own copy, apart from the
+// editor's, so that a wrong address or layout on either side shows up in the tests instead of
+// being shared by both.
 
 #include <cstdint>
 

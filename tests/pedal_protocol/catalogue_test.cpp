@@ -77,7 +77,7 @@ namespace {
 // the 20 user IR slots, or the factory set and the chain edits fall back to guesses.
 TEST(ShippedCatalogue, PedalReadsEveryCategory) {
     const std::string file = std::string(VELMORA_SOURCE_DIR) + "/assets/alg/alg_data.json";
-    if (!std::filesystem::exists(file)) GTEST_SKIP() << "no catalogue file yet";
+    ASSERT_TRUE(std::filesystem::exists(file)) << file;
     const auto cat = pedal::ModelCatalogue::fromFile(file);
     ASSERT_TRUE(cat.fromFile());
     for (int module = 0; module < pedal::kModules; ++module) EXPECT_FALSE(cat.models(module).empty()) << module;

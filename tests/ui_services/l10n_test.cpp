@@ -58,7 +58,7 @@ TEST(TextTables, HoldEveryScreenTextInTheRightTables) {
 
     EXPECT_EQ(keySet(en), both + englishOnly + messageKeys);
     EXPECT_EQ(keySet(zh), both + chineseOnly + linkKeys + messageKeys);
-    // The specified tables plus the editor's own messages, in both.
+    // The screen texts plus the editor's own messages, in both.
     EXPECT_EQ(en.size(), 204 + messageKeys.size());
     EXPECT_EQ(zh.size(), 196 + messageKeys.size());
 
