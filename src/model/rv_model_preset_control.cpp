@@ -168,6 +168,12 @@ void RvModelPresetControl::decodePresetData(std::span<const std::uint8_t> bytes)
         qDebug() << "preset data ignored: no valid preset index";
         return;
     }
+    // An empty stream would parse as an empty preset; a reply without preset bytes is not a
+    // preset and must not replace the current one.
+    if (r.remaining() == 0) {
+        qDebug() << "preset data ignored: no preset bytes for preset" << *index;
+        return;
+    }
     auto preset = RvModelPreset::fromBytes(r.rest());
     if (!preset) {
         qDebug() << "preset data rejected for preset" << *index;

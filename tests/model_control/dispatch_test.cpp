@@ -174,14 +174,19 @@ TEST_F(DispatchTest, PresetDataBecomesCurrentAndKeepsTheModifiedFlag) {
     EXPECT_EQ(model().currentPreset->info.name, "Lead");
     EXPECT_EQ(model().currentPreset->isModified, 1);
 
-    // A rejected stream and an index outside the list change nothing.
+    // A rejected stream, an index outside the list, a reply with the index and no preset
+    // bytes, and replies too short for an index change nothing; each is still announced.
     const auto before = model().currentPreset;
     reply(0x10000000, le(9, 4) + chunk(10, {1, 2}));
     reply(0x10000000, le(240, 4) + defaultPresetStream("Other"));
+    reply(0x10000000, le(9, 4));
     reply(0x10000000, {1});
+    reply(0x10000000, {});
     EXPECT_EQ(model().currentPreset, before);
     EXPECT_EQ(model().currentIndex, 7);
-    EXPECT_EQ(notices, (std::vector<std::int64_t>(4, 0x10000000)));
+    EXPECT_EQ(model().currentPreset->info.name, "Lead");
+    EXPECT_EQ(model().currentPreset->slot.effectSlotSequence.size(), 12u);
+    EXPECT_EQ(notices, (std::vector<std::int64_t>(6, 0x10000000)));
 }
 
 TEST_F(DispatchTest, FactoryResetShowsTheWaitAndReloadsStepByStep) {
