@@ -1,7 +1,7 @@
 // The requests of the device model that change a preset's contents or the pedal's store of
 // presets. They send through the connected device and report whether something was sent (with
 // no device nothing is); the preset record changes when the pedal's answer comes back.
-#include "common/usb_tools/rv_device_manager.h"
+#include "common/files/rv_preset_file.h"
 #include "model/records/catalogue_lookup.h"
 #include "model/records/preset_slot_operations.h"
 #include "model/records/record_sender.h"
@@ -9,14 +9,9 @@
 #include "model/rv_model_preset_control.h"
 #include "model/rv_protocol_codes.h"
 
-#include <QByteArray>
 #include <QDebug>
-#include <QFile>
-#include <QStringDecoder>
 
 #include <vector>
-
-#include <nlohmann/json.hpp>
 
 namespace {
 
@@ -43,9 +38,6 @@ QString joined(const std::vector<double>& values) {
 bool validPresetIndex(int index) {
     return index >= 0 && index <= 239;
 }
-
-// Preset files are a few kilobytes; anything far larger is not one.
-constexpr qint64 kMaxPresetFileBytes = 1 << 20;
 
 }  // namespace
 
@@ -239,38 +231,16 @@ bool RvModelPresetControl::copyPreset(int targetIndex, int copied) {
 
 bool RvModelPresetControl::importPreset(const QString& path, int index) {
     if (index < 0 || index >= presetList->size()) return false;
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly) || file.size() > kMaxPresetFileBytes) return false;
-    const auto base64 =
-        QByteArray::fromBase64Encoding(file.readAll(), QByteArray::AbortOnBase64DecodingErrors);
-    if (!base64) return false;
-    QStringDecoder utf8(QStringDecoder::Utf8);
-    const QString text = utf8.decode(*base64);
-    if (utf8.hasError() || text.isEmpty()) return false;
-
-    std::vector<std::uint8_t> compressed;
-    try {
-        const auto json = nlohmann::ordered_json::parse(text.toStdString());
-        if (!json.is_array()) return false;
-        for (const auto& item : json) {
-            if (!item.is_number_integer()) return false;
-            const auto value = item.get<std::int64_t>();
-            if (value < 0 || value > 255) return false;
-            compressed.push_back(static_cast<std::uint8_t>(value));
-        }
-    } catch (const nlohmann::json::exception&) {
-        return false;
-    }
-    if (compressed.empty()) return false;
-    const std::vector<std::uint8_t> bytes = RvDeviceManager::startDecompressData(compressed);
-    if (bytes.empty()) return false;
-    // A file that does not parse, or that was made for other preset dimensions, is not sent.
-    const auto preset = RvModelPreset::fromBytes(bytes);
-    if (!preset || !preset->matchesProgramDimensions()) return false;
+    // The same reader as the file checks: a file that they accept is sent, any other is not
+    // (not a text-form preset file, a byte-form file, or one made for other preset dimensions).
+    auto contents = RvPresetFile::readPresetFileContents(path);
+    if (!contents) return false;
+    const RvModelPreset& preset = contents->preset;
+    const std::vector<std::uint8_t>& bytes = contents->bytes;
 
     RvPresetListModel& entry = (*presetList)[index];
-    entry.name = preset->info.name;
-    entry.style = preset->info.style;
+    entry.name = preset.info.name;
+    entry.style = preset.info.style;
     std::vector<std::int64_t> data(bytes.begin(), bytes.end());
     const int length = static_cast<int>(data.size());
     return recordSendMessage(

@@ -6,6 +6,7 @@
 
 #include "common/files/rv_file_chooser.h"
 #include "common/task/batch/rv_batch_dialogs.h"
+#include "common/task/batch/rv_batch_kinds.h"
 #include "common/task/batch/rv_model_export.h"
 #include "common/task/batch/rv_model_operate.h"
 #include "common/usb_tools/rv_device_manager.h"
@@ -507,6 +508,81 @@ private slots:
         QVERIFY(classified.failed.isEmpty());
         QFile::remove(good);
         QCOMPARE(preset_import_files::classify({irFiles.first(), good}).failed, good);
+    }
+
+    // One table of files through both the checks made when files are chosen and the import
+    // itself: a file the checks accept is imported into its slot, line end or not; a file they
+    // refuse never reaches the pedal.
+    void checkedFilesAreExactlyTheImportedOnes() {
+        QTemporaryDir folder;
+        chooser_->answers.push_back({folder.path()});
+        const auto earlier = ops_->exportJob();
+        ops_->startExport({100});
+        QTRY_VERIFY_WITH_TIMEOUT(ops_->exportJob() != earlier && !ops_->exportJob()->running(),
+                                 20000);
+        const QStringList exported = prstFiles(folder.path());
+        QCOMPARE(exported.size(), 1);
+        QFile file(exported.first());
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        const QByteArray text = file.readAll();
+        QVERIFY(!text.isEmpty() && !text.endsWith('\n'));
+
+        QByteArray byteForm("TSRP\0\0\0\0\0\0\0\0\0\0\0\0\0", 17);
+        byteForm += "content";
+        const struct {
+            const char* what;
+            QByteArray bytes;
+            bool accepted;
+        } cases[] = {
+            {"as exported", text, true},
+            {"with a line end", text + "\n", true},
+            {"with a CR LF line end", text + "\r\n", true},
+            {"empty", QByteArray(), false},
+            {"text", "not a preset\n", false},
+            {"truncated", text.left(text.size() / 2), false},
+            {"byte form", byteForm, false},
+            {"junk after the line end", text + "\n#", false},
+            {"a line end inside", text.left(8) + "\n" + text.mid(8), false},
+        };
+        const auto source = pedalPreset(*pedal_, 100);
+        received(*pedal_);  // forget what came before
+        int target = 110;
+        for (const auto& c : cases) {
+            const QString path = folder.path() + QStringLiteral("/case %1.prst").arg(target);
+            QFile out(path);
+            QVERIFY(out.open(QIODevice::WriteOnly));
+            out.write(c.bytes);
+            out.close();
+            const auto before = pedalPreset(*pedal_, target);
+            QVERIFY2(presetContents(before) != presetContents(source), c.what);
+
+            const bool checked =
+                preset_import_files::acceptChosenFiles({path}) == QStringList{path};
+            QVERIFY2(checked == c.accepted, c.what);
+            QVERIFY2((preset_import_files::checkFilePath(path) == 0) == c.accepted, c.what);
+            const auto job = ops_->importJob();
+            ops_->startImport({target}, {path});
+            QTRY_VERIFY_WITH_TIMEOUT(ops_->importJob() != job && !ops_->importJob()->running(),
+                                     10000);
+            if (!c.accepted) QVERIFY2(!model().importPreset(path, target), c.what);
+
+            const QString write =
+                QStringLiteral("18 10000002 ") + QString::number(target, 16) + "000000";
+            const QStringList writes = received(*pedal_).filter(QStringLiteral("18 10000002"));
+            if (c.accepted) {
+                QVERIFY2(ops_->importJob()->jobStatus == RvJobStatus::done, c.what);
+                QVERIFY2(writes.size() == 1 && writes[0].startsWith(write), c.what);
+                QTRY_VERIFY2(presetContents(pedalPreset(*pedal_, target)) == presetContents(source),
+                             c.what);
+                QVERIFY2(pedalPreset(*pedal_, target)["name"] == source["name"], c.what);
+            } else {
+                QVERIFY2(ops_->importJob()->jobStatus == RvJobStatus::refused, c.what);
+                QVERIFY2(ops_->importJob()->refusedFile == path, c.what);
+                QVERIFY2(writes.isEmpty(), c.what);
+                QVERIFY2(pedalPreset(*pedal_, target) == before, c.what);
+            }
+            ++target;
+        }
     }
 };
 

@@ -24,17 +24,18 @@ std::optional<QByteArray> readSmallFile(const QString& path) {
     return bytes;
 }
 
-std::optional<std::pair<RvModelPreset, RvPresetFile::Check>> parseFile(const QString& path) {
+std::optional<std::pair<RvPresetFile::Contents, RvPresetFile::Check>> parseFile(
+    const QString& path) {
     if (RvPresetFile::checkFilePathisOldPresetVersion(path) != -1)
-        return std::pair{RvModelPreset(), RvPresetFile::Check::ByteForm};
-    const auto bytes = RvPresetFile::readPresetFileTextForm(path);
+        return std::pair{RvPresetFile::Contents{}, RvPresetFile::Check::ByteForm};
+    auto bytes = RvPresetFile::readPresetFileTextForm(path);
     if (!bytes) return std::nullopt;
     auto preset = RvModelPreset::fromBytes(*bytes);
     if (!preset) return std::nullopt;
     // Parsed with the file's own dimensions; a file made for other dimensions is refused.
     const auto check = preset->matchesProgramDimensions() ? RvPresetFile::Check::Ok
                                                           : RvPresetFile::Check::WrongDimensions;
-    return std::pair{std::move(*preset), check};
+    return std::pair{RvPresetFile::Contents{std::move(*preset), std::move(*bytes)}, check};
 }
 
 }  // namespace
@@ -115,8 +116,14 @@ RvPresetFile::Check RvPresetFile::checkFile(const QString& path) {
     return parsed ? parsed->second : Check::NotPresetFile;
 }
 
-std::optional<RvModelPreset> RvPresetFile::readPresetFile(const QString& path) {
+std::optional<RvPresetFile::Contents> RvPresetFile::readPresetFileContents(const QString& path) {
     auto parsed = parseFile(path);
     if (!parsed || parsed->second != Check::Ok) return std::nullopt;
     return std::move(parsed->first);
+}
+
+std::optional<RvModelPreset> RvPresetFile::readPresetFile(const QString& path) {
+    auto contents = readPresetFileContents(path);
+    if (!contents) return std::nullopt;
+    return std::move(contents->preset);
 }

@@ -39,6 +39,15 @@ struct RvPresetFile {
     static Check checkFile(const QString& path);
     static bool checkData(const QString& path) { return checkFile(path) == Check::Ok; }
 
+    // What a file that `checkFile` accepts holds: its preset, and the decompressed preset bytes
+    // that an import sends. The import reads files through this, so it takes exactly the files
+    // that the checks accept.
+    struct Contents {
+        RvModelPreset preset;
+        std::vector<std::uint8_t> bytes;
+    };
+    static std::optional<Contents> readPresetFileContents(const QString& path);
+
     // The preset a file holds, when `checkFile` accepts it.
     static std::optional<RvModelPreset> readPresetFile(const QString& path);
 };
