@@ -5,7 +5,7 @@
 
 #include "common/l10n/rv_translator.h"
 #include "common/usb_tools/rv_device_manager.h"
-#include "global_settings/settings_window_driver.h"
+#include "support/settings_window_driver.h"
 #include "model/install_device_model.h"
 #include "model/records/rv_global_eq_model.h"
 #include "model/rv_model_preset_control.h"

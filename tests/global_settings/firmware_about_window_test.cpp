@@ -8,7 +8,7 @@
 #include "common/event_bus/global_event_bus.h"
 #include "common/l10n/rv_translator.h"
 #include "firmware_main/firmware_fixture.h"
-#include "global_settings/settings_window_driver.h"
+#include "support/settings_window_driver.h"
 #include "multi_window/rv_link_launcher.h"
 #include "pages/device_connection/connection_status_controller.h"
 #include "pages/device_connection/device_connector_page.h"

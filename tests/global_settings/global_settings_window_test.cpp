@@ -5,7 +5,7 @@
 
 #include "common/l10n/rv_translator.h"
 #include "common/usb_tools/rv_device_manager.h"
-#include "global_settings/settings_window_driver.h"
+#include "support/settings_window_driver.h"
 #include "model/catalogue/rv_catalogue_lookup.h"
 #include "model/catalogue/rv_model_manager_center.h"
 #include "model/install_device_model.h"

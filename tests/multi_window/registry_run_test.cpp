@@ -20,6 +20,7 @@
 #include "platform/multi_window/multi_window_host.h"
 #include "startup/private_settings.h"
 #include "support/pedal_process.h"
+#include "support/settings_window_driver.h"
 
 #include <QFile>
 #include <QProcess>
@@ -30,34 +31,14 @@
 
 #include <memory>
 
-namespace {
-
-using Json = nlohmann::ordered_json;
-
-struct Answer {
-    int from;
-    QString method;
-    QString argument;
-};
-
-RvMultiWindowManager& registry() {
-    return RvMultiWindowManager::instance();
-}
-
-bool waitUntil(const std::function<bool()>& done, int ms = 10000) {
-    QDeadlineTimer deadline(ms);
-    while (!done() && !deadline.hasExpired()) QTest::qWait(10);
-    return done();
-}
-
-}  // namespace
+using namespace settings_window_test;
 
 class RegistryRunTest : public QObject {
     Q_OBJECT
 
 private:
     std::unique_ptr<PedalProcess> pedal_;
-    QList<Answer> answers_;
+    SettingsWindowDriver driver_;
 
     static bool connected() { return RvDeviceManager::instance().getCurrentDevice() != nullptr; }
 
@@ -72,41 +53,6 @@ private:
         QVERIFY2(errors.contains(message), errors.constData());
     }
 
-    int show(WindowKey key, std::optional<Json> data = std::nullopt) {
-        int id = 0;
-        registry().showWindow(key, std::move(data), [&id](int shown) { id = shown; });
-        waitUntil([&] { return id != 0; });
-        return id;
-    }
-    // The window's state as its test query reports it; null when it did not answer.
-    Json state(int id) {
-        const qsizetype before = answers_.size();
-        registry().host().invoke(id, "test.state", std::nullopt);
-        Json result;
-        waitUntil([&] {
-            for (qsizetype i = before; i < answers_.size(); ++i)
-                if (answers_[i].from == id && answers_[i].method == "test.state") {
-                    result = Json::parse(answers_[i].argument.toStdString());
-                    return true;
-                }
-            return false;
-        });
-        return result;
-    }
-    // The arguments of every call `method` the window has received.
-    QStringList received(int id, const char* method) {
-        QStringList arguments;
-        const Json calls = state(id)["calls"];
-        for (const Json& call : calls)
-            if (call["m"] == method)
-                arguments << (call["a"].is_string()
-                                  ? QString::fromStdString(call["a"].get<std::string>())
-                                  : QString());
-        return arguments;
-    }
-    bool waitForCall(int id, const char* method, int count, int ms = 10000) {
-        return waitUntil([&] { return received(id, method).size() >= count; }, ms);
-    }
     void notify(int id, const QString& method, const std::optional<QString>& argument) {
         Json call{method.toStdString(), argument ? Json(argument->toStdString()) : Json()};
         registry().host().invoke(id, "test.notifyMain", QString::fromStdString(call.dump()));
@@ -126,48 +72,44 @@ private slots:
         pedal_ = std::make_unique<PedalProcess>();
         pedal_->exportSocket();
         RvDeviceManager::instance().startScanTimer();
-        registry().host().setProgram(QStringLiteral(VELMORA_BUILD_DIR "/velmora"));
-        registry().host().setHandler(
-            [this](const QString& method, const std::optional<QString>& argument, int from) {
-                answers_.append({from, method, argument.value_or(QString())});
-                registry()._handleMethodCallback(method, argument, from);
-            });
+        driver_.install();
         QVERIFY(waitUntil(connected, 15000));
     }
     void init() { QVERIFY(waitUntil(connected, 15000)); }
     void cleanup() {
-        registry().closeAllSubWindow();
-        QVERIFY(waitUntil([] { return registry().getAllSubWindowsIds().isEmpty(); }));
+        driver_.closeAll();
+        QVERIFY(registry().getAllSubWindowsIds().isEmpty());
         RvLinkLauncher::setLauncher({});
     }
 
     void createdWithItsTextThenLanguageAndHandle() {
         RvGlobalEQModel eq = *RvGlobalEQModel::sharedInstance();
         const Json data = RvMultiWindowManager::pageData(WindowKey::globalEQ);
-        const int id = show(WindowKey::globalEQ, data);
+        const int id = driver_.show(WindowKey::globalEQ, data);
         QVERIFY(id > 0);
-        const Json first = state(id);
+        const Json first = driver_.state(id);
         QCOMPARE(QString::fromStdString(first["creationText"].get<std::string>()),
                  window_creation_text::build(WindowInfo::forKey(WindowKey::globalEQ), data));
         QCOMPARE(first["eq"], eq.toMap());
         QCOMPARE(first["visible"], true);
-        QCOMPARE(received(id, "updateLocale"), QStringList{"en"});
+        QCOMPARE(driver_.received(id, "updateLocale"), QStringList{"en"});
         // The handle follows a second later, as lower-case hexadecimal.
-        QVERIFY(waitForCall(id, "sendDeviceObject", 1));
-        QCOMPARE(received(id, "sendDeviceObject"), QStringList{handleText()});
-        QCOMPARE(QString::fromStdString(state(id)["device"].get<std::string>()), handleText());
+        QVERIFY(driver_.waitForCall(id, "sendDeviceObject", 1));
+        QCOMPARE(driver_.received(id, "sendDeviceObject"), QStringList{handleText()});
+        QCOMPARE(QString::fromStdString(driver_.state(id)["device"].get<std::string>()),
+                 handleText());
     }
 
     void openingTwiceShowsTheSameWindowAndSendsTheHandleAgain() {
         const int id =
-            show(WindowKey::globalEQ, RvMultiWindowManager::pageData(WindowKey::globalEQ));
-        QVERIFY(waitForCall(id, "sendDeviceObject", 1));
-        QCOMPARE(show(WindowKey::globalEQ), id);
+            driver_.show(WindowKey::globalEQ, RvMultiWindowManager::pageData(WindowKey::globalEQ));
+        QVERIFY(driver_.waitForCall(id, "sendDeviceObject", 1));
+        QCOMPARE(driver_.show(WindowKey::globalEQ), id);
         QCOMPARE(registry().getAllSubWindowsIds(), QList<int>{id});
-        QVERIFY(waitForCall(id, "sendDeviceObject", 2, 2000));
+        QVERIFY(driver_.waitForCall(id, "sendDeviceObject", 2, 2000));
         // No new language: the window was not created again. The first handle stays current.
-        const Json again = state(id);
-        QCOMPARE(received(id, "updateLocale").size(), 1);
+        const Json again = driver_.state(id);
+        QCOMPARE(driver_.received(id, "updateLocale").size(), 1);
         QCOMPARE(again["devices"], 2);
         QCOMPARE(QString::fromStdString(again["device"].get<std::string>()), handleText());
     }
@@ -182,10 +124,10 @@ private slots:
     }
 
     void closedByHandThenOpenedAgainIsANewWindow() {
-        const int id = show(WindowKey::globalFW);
+        const int id = driver_.show(WindowKey::globalFW);
         registry().host().invoke(id, "test.close", std::nullopt);
         QVERIFY(waitUntil([&] { return !registry().getAllSubWindowsIds().contains(id); }));
-        const int again = show(WindowKey::globalFW);
+        const int again = driver_.show(WindowKey::globalFW);
         QVERIFY(again > id);
         QCOMPARE(registry().getAllSubWindowsIds(), QList<int>{again});
         const auto& entries = registry().windowInfoMap();
@@ -209,18 +151,18 @@ private slots:
         QFETCH(QString, code);
         QFETCH(QString, title);
         const int id =
-            show(WindowKey::globalEQ, RvMultiWindowManager::pageData(WindowKey::globalEQ));
+            driver_.show(WindowKey::globalEQ, RvMultiWindowManager::pageData(WindowKey::globalEQ));
         registry().notificationAllWindow("updateLocale", "zh");
         registry().notificationAllWindow("updateLocale", code);
         QVERIFY(waitUntil([&] {
-            return QString::fromStdString(state(id)["title"].get<std::string>()) == title;
+            return QString::fromStdString(driver_.state(id)["title"].get<std::string>()) == title;
         }));
     }
 
     void anEditSentWithTheHandleComesBackAsRefresh() {
         const int id =
-            show(WindowKey::globalEQ, RvMultiWindowManager::pageData(WindowKey::globalEQ));
-        QVERIFY(waitForCall(id, "sendDeviceObject", 1));
+            driver_.show(WindowKey::globalEQ, RvMultiWindowManager::pageData(WindowKey::globalEQ));
+        QVERIFY(driver_.waitForCall(id, "sendDeviceObject", 1));
         const double volume =
             RvGlobalEQModel::sharedInstance()->globalEQVolume == -6.0 ? -3.0 : -6.0;
         // The window's own send goes to the pedal; the pedal answers the main window, whose
@@ -228,24 +170,24 @@ private slots:
         registry().host().invoke(id, "test.setEQValue", QStringLiteral("30,%1").arg(volume));
         QVERIFY(
             waitUntil([&] { return RvGlobalEQModel::sharedInstance()->globalEQVolume == volume; }));
-        QVERIFY(waitForCall(id, "refreshUI", 1));
-        const Json eq = state(id)["eq"];
+        QVERIFY(driver_.waitForCall(id, "refreshUI", 1));
+        const Json eq = driver_.state(id)["eq"];
         QCOMPARE(eq["globalEQVolume"].get<double>(), volume);
         QCOMPARE(eq, RvGlobalEQModel::sharedInstance()->toMap());
     }
 
     void aPresetNoticeWithoutPresetWindowSendsNothing() {
-        const int id = show(WindowKey::globalAbout);
+        const int id = driver_.show(WindowKey::globalAbout);
         GlobalEventBus::instance().fire(RvMessageNoticeEvent{0x10000000});
         GlobalEventBus::instance().fire(RvMessageNoticeEvent{0x11000001});
         GlobalEventBus::instance().flush();
-        QVERIFY(waitForCall(id, "updateLocale", 1));
-        QCOMPARE(received(id, "refreshUI"), QStringList{});
+        QVERIFY(driver_.waitForCall(id, "updateLocale", 1));
+        QCOMPARE(driver_.received(id, "refreshUI"), QStringList{});
     }
 
     void presetWindowFollowsThePresetAndTheUserIrNames() {
-        const int id = show(WindowKey::patchSettings,
-                            RvMultiWindowManager::pageData(WindowKey::patchSettings));
+        const int id = driver_.show(WindowKey::patchSettings,
+                                    RvMultiWindowManager::pageData(WindowKey::patchSettings));
         RvModelPresetControl& model = RvModelPresetControl::sharedInstance();
         bool loaded = false;
         model.requestCurretPerset(true, [&](bool ok) { loaded = ok; });
@@ -253,7 +195,7 @@ private slots:
         // The index answer (0x10000001) and the data (0x10000000) are each forwarded; the last
         // one carries the preset the main window now holds.
         QVERIFY(waitUntil([&] {
-            const QStringList refreshes = received(id, "refreshUI");
+            const QStringList refreshes = driver_.received(id, "refreshUI");
             return !refreshes.isEmpty() &&
                    refreshes.last() ==
                        QString::fromStdString(
@@ -267,23 +209,24 @@ private slots:
         for (const RvUserIR& ir : RvModelManagerCenter::sharedInstance().userIRs())
             expected.push_back(ir.name.toStdString());
         QCOMPARE(expected.size(), 20u);
-        QVERIFY(waitForCall(id, "overrideIRName", 1));
-        QCOMPARE(received(id, "overrideIRName"),
+        QVERIFY(driver_.waitForCall(id, "overrideIRName", 1));
+        QCOMPARE(driver_.received(id, "overrideIRName"),
                  QStringList{QString::fromStdString(expected.dump())});
     }
 
     void unplugAndCloseAllCloseEveryWindow() {
         const int eq =
-            show(WindowKey::globalEQ, RvMultiWindowManager::pageData(WindowKey::globalEQ));
-        const int about = show(WindowKey::globalAbout);
+            driver_.show(WindowKey::globalEQ, RvMultiWindowManager::pageData(WindowKey::globalEQ));
+        const int about = driver_.show(WindowKey::globalAbout);
         QCOMPARE(registry().getAllSubWindowsIds(), (QList<int>{eq, about}));
         QVERIFY(pedal_->control({"unplug"}));
         QVERIFY(waitUntil([] { return registry().getAllSubWindowsIds().isEmpty(); }));
         QVERIFY(pedal_->control({"replug"}));
         QVERIFY(waitUntil(connected, 15000));
 
-        show(WindowKey::globalFW);
-        show(WindowKey::globalSettings, RvMultiWindowManager::pageData(WindowKey::globalSettings));
+        driver_.show(WindowKey::globalFW);
+        driver_.show(WindowKey::globalSettings,
+                     RvMultiWindowManager::pageData(WindowKey::globalSettings));
         QCOMPARE(registry().getAllSubWindowsIds().size(), 2);
         registry().closeAllSubWindow();
         QVERIFY(waitUntil([] { return registry().getAllSubWindowsIds().isEmpty(); }));
@@ -291,11 +234,11 @@ private slots:
 
     void eachWindowHoldsOnlyItsOwnUnnamedChannel() {
         const int first =
-            show(WindowKey::globalEQ, RvMultiWindowManager::pageData(WindowKey::globalEQ));
-        const int second = show(WindowKey::globalAbout);
-        QVERIFY(waitForCall(second, "sendDeviceObject", 1));
+            driver_.show(WindowKey::globalEQ, RvMultiWindowManager::pageData(WindowKey::globalEQ));
+        const int second = driver_.show(WindowKey::globalAbout);
+        QVERIFY(driver_.waitForCall(second, "sendDeviceObject", 1));
         for (int id : {first, second}) {
-            const Json sockets = state(id)["sockets"];
+            const Json sockets = driver_.state(id)["sockets"];
             QCOMPARE(sockets["toMain"], 1);
             QCOMPARE(sockets["named"], 0);
             QCOMPARE(sockets["inheritable"], 0);
@@ -319,7 +262,7 @@ private slots:
         GlobalEventBus::instance().subscribe<RvJumpFirmwareEvent>(
             &context, [&](const RvJumpFirmwareEvent& e) { jumps << e.path; });
 
-        const int id = show(WindowKey::globalFW);
+        const int id = driver_.show(WindowKey::globalFW);
         notify(id, "fw_update", other);
         notify(id, "fw_update", std::nullopt);
         notify(id, "fw_update", firmware);
@@ -340,13 +283,13 @@ private slots:
                                          ++launches;
                                          return false;
                                      }});
-        const int id = show(WindowKey::globalAbout);
+        const int id = driver_.show(WindowKey::globalAbout);
         QTest::ignoreMessage(QtWarningMsg, "Could not launch https://www.velmora.example/");
         notify(id, "Know_More", std::nullopt);
         QVERIFY(waitUntil([&] { return launches == 1; }));
         registry().notificationAllWindow("updateLocale", "zh");
         QVERIFY(waitUntil([&] {
-            return QString::fromStdString(state(id)["title"].get<std::string>()) ==
+            return QString::fromStdString(driver_.state(id)["title"].get<std::string>()) ==
                    QString::fromUtf8("关于");
         }));
         registry().notificationAllWindow("updateLocale", "en");
@@ -360,8 +303,8 @@ private slots:
         auto* page = new DeviceConnectorPage(&mainWindow);
         Q_UNUSED(page);
         mainWindow.show();
-        show(WindowKey::globalEQ, RvMultiWindowManager::pageData(WindowKey::globalEQ));
-        show(WindowKey::globalAbout);
+        driver_.show(WindowKey::globalEQ, RvMultiWindowManager::pageData(WindowKey::globalEQ));
+        driver_.show(WindowKey::globalAbout);
         QCOMPARE(registry().getAllSubWindowsIds().size(), 2);
 
         mainWindow.close();

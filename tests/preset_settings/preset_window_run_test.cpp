@@ -16,6 +16,7 @@
 #include "pages/main_window/preset_settings/preset_settings_widget.h"
 #include "platform/multi_window/multi_window_host.h"
 #include "support/pedal_process.h"
+#include "support/settings_window_driver.h"
 #include "widgets/sliders/rv_slider.h"
 
 #include <QPushButton>
@@ -29,26 +30,10 @@
 
 namespace {
 
-using Json = nlohmann::ordered_json;
-
-struct Answer {
-    int from;
-    QString method;
-    QString argument;
-};
-
-RvMultiWindowManager& registry() {
-    return RvMultiWindowManager::instance();
-}
+using namespace settings_window_test;
 
 RvModelPresetControl& model() {
     return RvModelPresetControl::sharedInstance();
-}
-
-bool waitUntil(const std::function<bool()>& done, int ms = 10000) {
-    QDeadlineTimer deadline(ms);
-    while (!done() && !deadline.hasExpired()) QTest::qWait(10);
-    return done();
 }
 
 // The preset the window was last given, as the main window holds it now.
@@ -67,7 +52,7 @@ class PresetWindowRunTest : public QObject {
     std::unique_ptr<PedalProcess> pedal_;
     std::unique_ptr<QWidget> mainWindow_;
     RvPresetSettingWidget* bar_ = nullptr;
-    QList<Answer> answers_;
+    SettingsWindowDriver driver_;
 
     static bool connected() { return RvDeviceManager::instance().getCurrentDevice() != nullptr; }
 
@@ -84,41 +69,11 @@ class PresetWindowRunTest : public QObject {
         return Json();
     }
 
-    std::optional<QString> ask(int id, const char* method, const std::optional<QString>& argument) {
-        const qsizetype before = answers_.size();
-        registry().host().invoke(id, method, argument);
-        std::optional<QString> result;
-        waitUntil([&] {
-            for (qsizetype i = before; i < answers_.size(); ++i)
-                if (answers_[i].from == id && answers_[i].method == method) {
-                    result = answers_[i].argument;
-                    return true;
-                }
-            return false;
-        });
-        return result;
-    }
-    Json shown(int id) {
-        const std::optional<QString> text = ask(id, "test.preset.shown", std::nullopt);
-        return text ? Json::parse(text->toStdString(), nullptr, false) : Json();
-    }
+    Json shown(int id) { return driver_.askJson(id, "test.preset.shown"); }
     // One user action in the window; "ok" when it was carried out.
     QString act(int id, const Json& action) {
-        return ask(id, "test.preset.do", QString::fromStdString(action.dump()))
+        return driver_.ask(id, "test.preset.do", QString::fromStdString(action.dump()))
             .value_or("no answer");
-    }
-    QStringList received(int id, const char* method) {
-        const std::optional<QString> text = ask(id, "test.state", std::nullopt);
-        QStringList arguments;
-        if (!text) return arguments;
-        const Json state = Json::parse(text->toStdString(), nullptr, false);
-        if (state.is_discarded()) return arguments;
-        for (const Json& call : state["calls"])
-            if (call["m"] == method)
-                arguments << (call["a"].is_string()
-                                  ? QString::fromStdString(call["a"].get<std::string>())
-                                  : QString());
-        return arguments;
     }
     int presetWindowId() const {
         for (const WindowInfo& info : registry().windowInfoMap())
@@ -135,7 +90,7 @@ class PresetWindowRunTest : public QObject {
             qWarning("the Preset Settings window did not open");
             return -1;
         }
-        if (!waitUntil([&] { return !received(id, "sendDeviceObject").isEmpty(); })) {
+        if (!waitUntil([&] { return !driver_.received(id, "sendDeviceObject").isEmpty(); })) {
             qWarning("the Preset Settings window got no device handle");
             return -1;
         }
@@ -157,12 +112,7 @@ private slots:
         pedal_ = std::make_unique<PedalProcess>();
         pedal_->exportSocket();
         RvDeviceManager::instance().startScanTimer();
-        registry().host().setProgram(QStringLiteral(VELMORA_BUILD_DIR "/velmora"));
-        registry().host().setHandler(
-            [this](const QString& method, const std::optional<QString>& argument, int from) {
-                answers_.append({from, method, argument.value_or(QString())});
-                registry()._handleMethodCallback(method, argument, from);
-            });
+        driver_.install();
         QVERIFY(waitUntil(connected, 15000));
         QVERIFY(waitUntil([] { return RvModelManagerCenter::sharedInstance().isParsed(); }));
         bool loaded = false;
@@ -193,8 +143,8 @@ private slots:
         }
     }
     void cleanup() {
-        registry().closeAllSubWindow();
-        QVERIFY(waitUntil([] { return registry().getAllSubWindowsIds().isEmpty(); }));
+        driver_.closeAll();
+        QVERIFY(registry().getAllSubWindowsIds().isEmpty());
     }
     void cleanupTestCase() { mainWindow_.reset(); }
 
@@ -205,8 +155,9 @@ private slots:
         Json names = Json::array();
         for (const RvUserIR& ir : RvModelManagerCenter::sharedInstance().userIRs())
             names.push_back(ir.name.toStdString());
-        QVERIFY(waitUntil([&] { return !received(id, "overrideIRName").isEmpty(); }));
-        QCOMPARE(received(id, "overrideIRName").first(), QString::fromStdString(names.dump()));
+        QVERIFY(waitUntil([&] { return !driver_.received(id, "overrideIRName").isEmpty(); }));
+        QCOMPARE(driver_.received(id, "overrideIRName").first(),
+                 QString::fromStdString(names.dump()));
         const Json first = shown(id);
         QCOMPARE(first["tabs"],
                  Json({"CTRL Settings", "Exp - 1A", "Exp - 1B", "Exp - 2", "Knob", "Footswitch"}));
@@ -223,11 +174,11 @@ private slots:
         QVERIFY(waitUntil([&] { return shown(id)["tabs"][0] == "CTRL Settings"; }));
 
         // Pressed again: the same window comes to the front and is sent only the IR names.
-        const qsizetype locales = received(id, "updateLocale").size();
+        const qsizetype locales = driver_.received(id, "updateLocale").size();
         QTest::mouseClick(bar_->presetSettingsButton(), Qt::LeftButton);
-        QVERIFY(waitUntil([&] { return received(id, "overrideIRName").size() == 2; }));
+        QVERIFY(waitUntil([&] { return driver_.received(id, "overrideIRName").size() == 2; }));
         QCOMPARE(registry().getAllSubWindowsIds(), QList<int>{id});
-        QCOMPARE(received(id, "updateLocale").size(), locales);
+        QCOMPARE(driver_.received(id, "updateLocale").size(), locales);
     }
 
     // Each kind of edit of each tab: the pedal's memory takes it, and the window shows it once
@@ -347,7 +298,7 @@ private slots:
         };
         for (const Case& c : cases) {
             QCOMPARE(act(id, {{"tab", c.tab}}), QStringLiteral("ok"));
-            const int refreshes = int(received(id, "refreshUI").size());
+            const int refreshes = int(driver_.received(id, "refreshUI").size());
             QCOMPARE(act(id, c.action), QStringLiteral("ok"));
             QVERIFY2(waitUntil([&] { return c.pedalHas(pedalEdit()); }), c.what);
             QVERIFY2(waitUntil([&] {
@@ -358,7 +309,7 @@ private slots:
             QCOMPARE(shown(id)["tab"], c.tab);
             // Choosing a CTRL entry is the page's own state; every other action is an edit.
             if (std::string(c.what) != "Preset CTRL selected")
-                QVERIFY2(received(id, "refreshUI").size() > refreshes, c.what);
+                QVERIFY2(driver_.received(id, "refreshUI").size() > refreshes, c.what);
         }
     }
 
@@ -378,12 +329,12 @@ private slots:
             QCOMPARE(dialogs.size(), 1u);
             QCOMPARE(dialogs[0]["title"], "Footswitch Reset");
             QCOMPARE(dialogs[0]["message"], "Reset footswitch settings.Are you sure to continue?");
-            const int refreshes = int(received(id, "refreshUI").size());
+            const int refreshes = int(driver_.received(id, "refreshUI").size());
             QCOMPARE(act(id, {{"dialogButton", answer}}), QStringLiteral("ok"));
             QVERIFY(waitUntil([&] { return shown(id)["dialogs"].empty(); }));
             QTest::qWait(400);
             QCOMPARE(pedalEdit(), before);
-            QCOMPARE(int(received(id, "refreshUI").size()), refreshes);
+            QCOMPARE(int(driver_.received(id, "refreshUI").size()), refreshes);
         }
 
         QCOMPARE(act(id, {{"click", "FootswitchContent/resetButton"}}), QStringLiteral("ok"));
@@ -437,12 +388,12 @@ private slots:
                               [&id](int shownId) { id = shownId; });
         QVERIFY(waitUntil([&] { return id != 0; }));
         QVERIFY(id > 0);
-        QVERIFY(received(id, "sendDeviceObject").isEmpty());
+        QVERIFY(driver_.received(id, "sendDeviceObject").isEmpty());
         const Json before = pedalEdit();
         QCOMPARE(act(id, {{"tab", knobTab}}), QStringLiteral("ok"));
         QCOMPARE(act(id, {{"choose", "KnobContent/column1/moduleField"}, {"index", 1}}),
                  QStringLiteral("ok"));
-        QVERIFY(received(id, "sendDeviceObject").isEmpty());
+        QVERIFY(driver_.received(id, "sendDeviceObject").isEmpty());
         bool logged = false;
         const Json lines = shown(id)["log"];
         for (const Json& line : lines)
@@ -451,7 +402,7 @@ private slots:
                 logged = true;
         QVERIFY(logged);
         // Once the handle is there, the same edit goes through.
-        QVERIFY(waitUntil([&] { return !received(id, "sendDeviceObject").isEmpty(); }));
+        QVERIFY(waitUntil([&] { return !driver_.received(id, "sendDeviceObject").isEmpty(); }));
         QTest::qWait(200);
         QCOMPARE(pedalEdit(), before);
         QCOMPARE(act(id, {{"choose", "KnobContent/column1/moduleField"}, {"index", 1}}),

@@ -85,8 +85,9 @@ public:
     // The arguments of every call `method` the window has received.
     QStringList received(int id, const char* method) {
         QStringList arguments;
-        const Json calls = state(id)["calls"];  // a copy: the state is a temporary
-        for (const Json& call : calls)
+        const Json answer = state(id);
+        if (!answer.is_object()) return arguments;  // no answer, or not one the test can read
+        for (const Json& call : answer["calls"])
             if (call["m"] == method)
                 arguments << (call["a"].is_string() ? QString::fromStdString(call["a"])
                                                     : QString());
