@@ -9,7 +9,6 @@
 
 #include <nlohmann/json.hpp>
 
-#include <fstream>
 
 #include "alerts/alert_test_window.h"
 #include "common/task/ir_import/ir_import_task.h"
@@ -64,10 +63,9 @@ class IrManagerPedalTest : public QObject {
         return path;
     }
     PedalIrs pedalIrs() const {
-        std::ifstream in(pedal_->statePath());
-        const auto state = nlohmann::json::parse(in, nullptr, false);
+        const auto state = pedal_->memory();
         PedalIrs irs;
-        if (state.is_discarded()) return irs;
+        if (!state.contains("userIrs")) return irs;
         for (const auto& ir : state["userIrs"])
             irs.emplace_back(ir["name"].get<std::string>(), ir["data"].get<std::string>());
         return irs;

@@ -26,7 +26,6 @@
 
 #include <nlohmann/json.hpp>
 
-#include <fstream>
 
 namespace {
 
@@ -63,9 +62,8 @@ class GlobalEqPageTest : public QObject {
 
     // The pedal's equaliser: its switch and its 31 values.
     Json pedalEq() const {
-        std::ifstream in(pedal_->statePath());
-        const Json state = Json::parse(in, nullptr, false);
-        if (state.is_discarded() || !state.contains("equaliser")) return Json::object();
+        const Json state = pedal_->memory();
+        if (!state.contains("equaliser")) return Json::object();
         return state["equaliser"];
     }
     double pedalValue(int number) const {

@@ -13,7 +13,6 @@
 
 #include <QtTest>
 
-#include <fstream>
 #include <memory>
 
 using namespace settings_window_test;
@@ -25,10 +24,8 @@ class GlobalEqWindowTest : public QObject {
     SettingsWindowDriver driver_;
 
     Json pedalEq() {
-        std::ifstream in(pedal_->statePath());
-        const Json state = Json::parse(in, nullptr, false);
-        return state.is_object() && state.contains("equaliser") ? state["equaliser"]
-                                                                : Json::object();
+        const Json state = pedal_->memory();
+        return state.contains("equaliser") ? state["equaliser"] : Json::object();
     }
 
 private slots:

@@ -15,7 +15,6 @@
 
 #include <QtTest>
 
-#include <fstream>
 #include <memory>
 
 using namespace settings_window_test;
@@ -28,11 +27,10 @@ class GlobalSettingsWindowTest : public QObject {
 
     static bool connected() { return RvDeviceManager::instance().getCurrentDevice() != nullptr; }
 
-    // The pedal's stored global settings, from its state file; null while it is being written.
+    // The pedal's stored global settings, from its state file; null before it is written.
     Json pedalGlobals() {
-        std::ifstream in(pedal_->statePath());
-        const Json state = Json::parse(in, nullptr, false);
-        return state.is_object() && state.contains("globals") ? state["globals"] : Json();
+        const Json state = pedal_->memory();
+        return state.contains("globals") ? state["globals"] : Json();
     }
     bool pedalHas(const char* key, int value) {
         return waitUntil([&] {

@@ -31,7 +31,6 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
-#include <fstream>
 #include <vector>
 
 namespace {
@@ -171,9 +170,8 @@ protected:
 
     // The name and data of a slot in the pedal's memory, from its state file.
     static std::pair<std::string, QByteArray> pedalSlot(int slot) {
-        std::ifstream in(pedal->statePath());
-        const auto state = nlohmann::json::parse(in, nullptr, false);
-        if (state.is_discarded()) return {};
+        const auto state = pedal->memory();
+        if (!state.contains("userIrs")) return {};
         const auto& ir = state["userIrs"][slot];
         return {ir["name"].get<std::string>(),
                 QByteArray::fromHex(QByteArray::fromStdString(ir["data"].get<std::string>()))};

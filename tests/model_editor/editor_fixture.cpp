@@ -18,7 +18,6 @@
 #include <QSettings>
 #include <QTest>
 
-#include <fstream>
 
 EditorFixture::EditorFixture(const QString& locale) {
     usePrivateSettings(settingsDir_.path());
@@ -62,9 +61,8 @@ RvAlgorithmController* EditorFixture::algorithm() {
 }
 
 nlohmann::json EditorFixture::pedalEdit() const {
-    std::ifstream in(pedal_->statePath());
-    const auto state = nlohmann::json::parse(in, nullptr, false);
-    if (state.is_discarded() || !state.contains("edit")) return nlohmann::json::object();
+    const auto state = pedal_->memory();
+    if (!state.contains("edit")) return nlohmann::json::object();
     return state["edit"];
 }
 

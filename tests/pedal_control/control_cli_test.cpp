@@ -7,18 +7,11 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
-#include <fstream>
 #include <functional>
 
 namespace {
 
 using nlohmann::json;
-
-json stateOf(const PedalProcess& pedal) {
-    std::ifstream in(pedal.statePath());
-    if (!in) return json();
-    return json::parse(in, nullptr, false);
-}
 
 int run(const PedalProcess& pedal, std::vector<std::string> words, std::string& output) {
     std::vector<std::string> args{PedalProcess::program(), "control", "--socket",
@@ -40,7 +33,7 @@ TEST(PedalControlCommand, SaysWhatItDidAndFailsLoudly) {
     std::string output;
     // Something to act on: a preset with a module at chain position 0.
     ASSERT_EQ(run(pedal, {"footswitch", "3"}, output), 0) << output;
-    ASSERT_GE(stateOf(pedal)["edit"]["sequence"][0].get<int>(), 0);
+    ASSERT_GE(pedal.memory()["edit"]["sequence"][0].get<int>(), 0);
 
     struct Case {
         std::vector<std::string> words;
@@ -92,10 +85,10 @@ TEST(PedalControlCommand, SaysWhatItDidAndFailsLoudly) {
     for (const auto& c : cases) {
         const std::string shown = c.words.empty() ? std::string("(nothing)") : c.words.front();
         SCOPED_TRACE(shown);
-        const json before = stateOf(pedal);
+        const json before = pedal.memory();
         EXPECT_EQ(run(pedal, c.words, output), c.status);
         EXPECT_EQ(output, c.output);
-        const json after = stateOf(pedal);
+        const json after = pedal.memory();
         if (c.memory)
             EXPECT_TRUE(c.memory(after)) << after.dump();
         else

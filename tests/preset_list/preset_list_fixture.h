@@ -30,7 +30,6 @@
 #include <QSettings>
 #include <QTest>
 
-#include <fstream>
 #include <memory>
 
 namespace preset_list_test {
@@ -45,9 +44,8 @@ struct PedalMemory {
 
 inline PedalMemory readMemory(const PedalProcess& pedal) {
     PedalMemory m;
-    std::ifstream in(pedal.statePath());
-    const auto state = nlohmann::json::parse(in, nullptr, false);
-    if (!state.is_object()) return m;
+    const auto state = pedal.memory();
+    if (!state.contains("presets")) return m;
     m.current = state.value("current", -1);
     m.modified = state.value("modified", false);
     for (const auto& p : state["presets"]) {

@@ -27,15 +27,9 @@ CannedFileChooser& CannedFileChooser::install() {
     return ref;
 }
 
-nlohmann::json pedalState(const PedalProcess& pedal) {
-    QFile file(QString::fromStdString(pedal.statePath()));
-    if (!file.open(QIODevice::ReadOnly)) return {};
-    return nlohmann::json::parse(file.readAll().toStdString(), nullptr, false);
-}
-
 nlohmann::json pedalPreset(const PedalProcess& pedal, int slot) {
-    const auto state = pedalState(pedal);
-    if (!state.is_object() || !state.contains("presets")) return {};
+    const auto state = pedal.memory();
+    if (!state.contains("presets")) return {};
     return state["presets"][slot];
 }
 
@@ -45,7 +39,7 @@ QString pedalPresetName(const PedalProcess& pedal, int slot) {
 }
 
 QString pedalIrName(const PedalProcess& pedal, int slot) {
-    const auto state = pedalState(pedal);
+    const auto state = pedal.memory();
     if (!state.is_object() || !state.contains("userIrs")) return {};
     return QString::fromStdString(state["userIrs"][slot]["name"].get<std::string>());
 }

@@ -30,8 +30,6 @@ public:
     QList<RvFileRequest> requests;
 };
 
-// The pedal's memory as its state file holds it now.
-nlohmann::json pedalState(const PedalProcess& pedal);
 // The pedal's preset at a slot, and its name.
 nlohmann::json pedalPreset(const PedalProcess& pedal, int slot);
 QString pedalPresetName(const PedalProcess& pedal, int slot);

@@ -56,7 +56,7 @@ bool loadList() {
 bool giveUserIr(PedalProcess& pedal, int slot) {
     if (!pedal.control({"overload", "0"})) return false;  // makes it write its state file
     pedal.stop();
-    auto state = pedalState(pedal);
+    auto state = pedal.memory();
     if (!state.is_object()) return false;
     auto& chain = state["presets"][slot]["slots"];
     for (auto& s : chain)
@@ -169,7 +169,7 @@ private slots:
         const int to = controller_->getListModelsIndexForFilteredItems(4);
         const auto dragged = pedalPreset(*pedal_, from);
         QVERIFY(model().changeCurretIndex(from));
-        QTRY_COMPARE(pedalState(*pedal_)["current"], from);
+        QTRY_COMPARE(pedal_->memory()["current"], from);
         QTRY_COMPARE(model().currentIndex, from);
         controller_->updateSelectedIndex(from, false);
         received(*pedal_);
@@ -194,7 +194,7 @@ private slots:
         QTest::mouseRelease(list.viewport(), Qt::LeftButton, {}, QPoint(start.x(), endY));
 
         QTRY_COMPARE(pedalPreset(*pedal_, to)["id"], dragged["id"]);
-        QTRY_COMPARE(pedalState(*pedal_)["current"], to);
+        QTRY_COMPARE(pedal_->memory()["current"], to);
         QCOMPARE(model().currentIndex, to);
         QTRY_COMPARE(controller_->selectedIndex(), to);
         const QStringList sent = received(*pedal_);
@@ -271,7 +271,7 @@ private slots:
         QTRY_VERIFY(read && model().currentPreset);
         QVERIFY(model().setPresetVol(61));
         QTRY_VERIFY(controller_->isCurrentPresetModified());
-        QTRY_VERIFY(pedalState(*pedal_)["modified"].get<bool>());
+        QTRY_VERIFY(pedal_->memory()["modified"].get<bool>());
         const int current = model().currentIndex;
         const auto asked = chooser_->requests.size();
 
@@ -279,14 +279,14 @@ private slots:
         QVERIFY(clickInTopDialog(window_, QStringLiteral("cancel")));
         QTest::qWait(300);
         QCOMPARE(chooser_->requests.size(), asked);
-        QVERIFY(pedalState(*pedal_)["modified"].get<bool>());
+        QVERIFY(pedal_->memory()["modified"].get<bool>());
 
         QTemporaryDir folder;
         chooser_->answers.push_back({folder.path()});
         const auto earlier = ops_->exportJob();
         ops_->startExport({80});
         QVERIFY(confirm());
-        QTRY_VERIFY(!pedalState(*pedal_)["modified"].get<bool>());
+        QTRY_VERIFY(!pedal_->memory()["modified"].get<bool>());
         QCOMPARE(pedalPreset(*pedal_, current)["volume"], 61);
         QTRY_VERIFY_WITH_TIMEOUT(ops_->exportJob() != earlier && !ops_->exportJob()->running(), 20000);
         QCOMPARE(prstFiles(folder.path()).size(), 1);

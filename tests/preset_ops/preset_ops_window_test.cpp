@@ -71,7 +71,7 @@ private:
     bool listShowsPedal() {
         if (!f_->column() || !f_->source().listModels()) return false;
         const auto& list = *f_->source().listModels();
-        const auto state = pedalState(*f_->pedal);
+        const auto state = f_->pedal->memory();
         if (list.size() != 240 || !state.is_object()) return false;
         for (int i = 0; i < 240; ++i)
             if (list[i].name.toStdString() != state["presets"][i]["name"].get<std::string>())

@@ -28,7 +28,6 @@
 
 #include <nlohmann/json.hpp>
 
-#include <fstream>
 #include <functional>
 #include <memory>
 
@@ -79,16 +78,7 @@ class PresetSettingsBarTest : public QObject {
     RvPresetSettingWidget* bar_ = nullptr;
     QStringList textEvents_;
 
-    Json pedalState() const {
-        // The pedal replaces its state file whole; a read that meets none is tried again.
-        for (int attempt = 0; attempt < 50; ++attempt) {
-            std::ifstream in(pedal_->statePath());
-            const Json state = Json::parse(in, nullptr, false);
-            if (!state.is_discarded()) return state;
-            QTest::qWait(10);
-        }
-        return Json();
-    }
+    Json pedalState() const { return pedal_->memory(); }
     static int shownValue(RvSlider* slider) { return slider->valueField()->text().toInt(); }
 
 private slots:

@@ -24,7 +24,6 @@
 
 #include <nlohmann/json.hpp>
 
-#include <fstream>
 #include <functional>
 #include <memory>
 
@@ -58,16 +57,7 @@ class PresetWindowRunTest : public QObject {
 
     // The pedal's current preset, as its memory holds it.
     Json pedalEdit() const { return pedalState()["edit"]; }
-    Json pedalState() const {
-        // The pedal replaces its state file whole; a read that meets none is tried again.
-        for (int attempt = 0; attempt < 50; ++attempt) {
-            std::ifstream in(pedal_->statePath());
-            const Json state = Json::parse(in, nullptr, false);
-            if (!state.is_discarded()) return state;
-            QTest::qWait(10);
-        }
-        return Json();
-    }
+    Json pedalState() const { return pedal_->memory(); }
 
     Json shown(int id) { return driver_.askJson(id, "test.preset.shown"); }
     // One user action in the window; "ok" when it was carried out.

@@ -144,6 +144,12 @@ int PedalProcess::runProgram(std::vector<std::string> args, std::string& output)
 
 void PedalProcess::exportSocket() const { setenv("VELMORA_PEDAL_SOCKET", socketPath_.c_str(), 1); }
 
+nlohmann::json PedalProcess::memory() const {
+    std::ifstream in(statePath_);
+    nlohmann::json state = nlohmann::json::parse(in, nullptr, false);
+    return state.is_object() ? state : nlohmann::json::object();
+}
+
 std::string PedalProcess::log() const {
     std::ifstream in(logPath_);
     std::stringstream text;

@@ -12,6 +12,8 @@
 
 #include <sys/types.h>
 
+#include <nlohmann/json.hpp>
+
 #include <string>
 #include <vector>
 
@@ -47,6 +49,9 @@ public:
 
     const std::string& socketPath() const { return socketPath_; }
     const std::string& statePath() const { return statePath_; }
+    // The pedal's memory as its state file holds it; an empty object before the pedal first
+    // wrote it. The pedal replaces the file whole, so a read never meets half of it.
+    nlohmann::json memory() const;
     const std::string& folder() const { return folder_; }
     pid_t pid() const { return pid_; }
     // What the pedal wrote to its standard error so far.

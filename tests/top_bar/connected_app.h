@@ -18,7 +18,6 @@
 
 #include <nlohmann/json.hpp>
 
-#include <fstream>
 #include <functional>
 #include <memory>
 
@@ -60,11 +59,7 @@ public:
     }
 
     // The pedal's memory as its state file holds it.
-    nlohmann::json pedalState() const {
-        std::ifstream in(pedal_.statePath());
-        auto state = nlohmann::json::parse(in, nullptr, false);
-        return state.is_discarded() ? nlohmann::json() : state;
-    }
+    nlohmann::json pedalState() const { return pedal_.memory(); }
     int pedalGlobal(const char* key) const {
         const auto state = pedalState();
         const auto& globals = state.contains("globals") ? state["globals"] : nlohmann::json();
