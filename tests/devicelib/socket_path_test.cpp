@@ -86,10 +86,6 @@ struct Snapshot {
     }
 };
 
-std::size_t countOf(const std::vector<std::string>& lines, const std::string& line) {
-    return static_cast<std::size_t>(std::count(lines.begin(), lines.end(), line));
-}
-
 }  // namespace
 
 class SocketPathTest : public LinkTest {
