@@ -26,6 +26,7 @@ programs=(
     startup_screenshots top_bar_screenshots preset_list_screenshots preset_ops_screenshots
     effect_chain_screenshots model_editor_screenshots preset_settings_screenshots
     settings_screenshots global_eq_screenshots alert_screenshots kit_screenshots
+    catalogue_load_screenshots
 )
 cmake --build "$build" --target "${programs[@]}" --parallel 3
 

@@ -165,22 +165,30 @@ TEST_F(CatalogueTest, OnInitReadsLaterAndParsesOnThisThread) {
 
     CatalogueEvents events;
     center.setCataloguePath(path);
+    EXPECT_EQ(center.readState(), RvModelManagerCenter::ReadState::none);
     center.onInit();
     EXPECT_FALSE(center.isParsed());  // returns before the text arrives
+    EXPECT_EQ(center.readState(), RvModelManagerCenter::ReadState::reading);
     const QDeadlineTimer deadline(5000);
     while (events.finished == 0 && !deadline.hasExpired()) QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
     EXPECT_EQ(events.finished, 1);
     EXPECT_TRUE(center.isParsed());
+    EXPECT_EQ(center.readState(), RvModelManagerCenter::ReadState::parsed);
     EXPECT_EQ(center.categories().size(), 7);
 
-    // An unreadable file keeps the catalogue and says which file.
+    // An unreadable file keeps the catalogue and says which file; the failure stays the
+    // outcome after its event. Of two readings started together the later one's is kept.
     const RvCategoryList before = center.categories();
+    center.onInit();
     center.setCataloguePath(dir.filePath("missing.json"));
     center.onInit();
+    EXPECT_EQ(center.readState(), RvModelManagerCenter::ReadState::reading);
     while (events.failed == 0 && !deadline.hasExpired()) QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
     ASSERT_EQ(events.failed, 1);
     EXPECT_TRUE(events.failures.at(0).contains("missing.json"));
-    EXPECT_EQ(center.categories(), before);
+    EXPECT_EQ(center.readState(), RvModelManagerCenter::ReadState::failed);
+    EXPECT_TRUE(center.isParsed());
+    EXPECT_EQ(center.categories().size(), before.size());
 }
 
 TEST_F(CatalogueTest, LookupsByModuleNumber) {

@@ -32,7 +32,8 @@ QSet<QString> keySet(const RvLocalizations::Table& t) {
 
 const QSet<QString> linkKeys{RvLinks::homePage, RvLinks::productPage, RvLinks::contactPage};
 const QSet<QString> messageKeys{RvMessages::exportWriteFailed, RvMessages::firmwareUpdateFailed,
-                                RvMessages::fileUnreadable, RvMessages::linkNotOpened};
+                                RvMessages::fileUnreadable, RvMessages::linkNotOpened,
+                                RvMessages::catalogueUnreadable};
 
 // Sets the language for one test and leaves none behind.
 struct Language {

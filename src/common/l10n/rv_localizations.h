@@ -36,6 +36,9 @@ struct RvMessages {
     // A chosen file could not be read.
     static inline const QString fileUnreadable =
         QStringLiteral("The file could not be read. Please check the file and try again.");
+    // The effect catalogue beside the program could not be read or is damaged.
+    static inline const QString catalogueUnreadable =
+        QStringLiteral("The effect data could not be loaded. Please reinstall the software.");
     // The browser could not be started for a link.
     static inline const QString linkNotOpened = QStringLiteral("Could not open the link.");
 };

@@ -46,10 +46,13 @@ RvModelManagerCenter::RvModelManagerCenter(QObject* parent) : QObject(parent), p
 void RvModelManagerCenter::onInit() {
     // The read completes later, on this thread: callers see the catalogue change only after
     // they have returned to the event loop.
+    ++readsPending_;
     QTimer::singleShot(0, this, [this, path = path_] { readAndParse(path); });
 }
 
 void RvModelManagerCenter::readAndParse(const QString& path) {
+    // Readings end in the order they were started, so the last one to end sets the outcome.
+    --readsPending_;
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) {
         fail(QStringLiteral("Cannot read the effect catalogue %1: %2").arg(path, file.errorString()));
@@ -62,11 +65,12 @@ bool RvModelManagerCenter::loadCatalogueText(const QByteArray& text, const QStri
     CatalogueParseResult result = parseCatalogueText(text);
     if (!result.ok) {
         const QString file = source.isEmpty() ? QString() : source + QLatin1Char(' ');
-        fail(QStringLiteral("The effect catalogue %1is damaged at %2").arg(file, result.error));
+        fail(QStringLiteral("The effect catalogue %1cannot be used: %2").arg(file, result.error));
         return false;
     }
     categories_ = std::move(result.categories);
     parsed_ = true;
+    lastOutcome_ = ReadState::parsed;
     lastError_.clear();
     applyIRNameOverrides();
     emit catalogueChanged();
@@ -76,6 +80,7 @@ bool RvModelManagerCenter::loadCatalogueText(const QByteArray& text, const QStri
 
 void RvModelManagerCenter::fail(const QString& message) {
     lastError_ = message;
+    lastOutcome_ = ReadState::failed;
     qWarning().noquote() << message;
     GlobalEventBus::instance().fire(RvloadJsonFailedEvent{message});
 }

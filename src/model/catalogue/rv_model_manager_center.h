@@ -37,6 +37,13 @@ public:
     // thread once the read completes, then `RvloadJsonFinishEvent` (or, on a fault,
     // `RvloadJsonFailedEvent`) is fired.
     void onInit();
+
+    // Where the reading that `onInit` started last stands: still reading, or how it ended.
+    // A failure is kept like a completed parse, so that whoever waits for the reading after
+    // its event has passed still learns how it ended. `none` until a reading or a text has
+    // been parsed or refused.
+    enum class ReadState { none, reading, parsed, failed };
+    ReadState readState() const { return readsPending_ > 0 ? ReadState::reading : lastOutcome_; }
     // Parses `text` now and, when it is sound, replaces the catalogue with it. Gives false
     // (and keeps the catalogue) on a fault, which `lastError` then describes.
     bool loadCatalogueText(const QByteArray& text, const QString& source = QString());
@@ -92,6 +99,8 @@ private:
     RvCategoryList categories_;
     bool parsed_ = false;
     QString lastError_;
+    int readsPending_ = 0;
+    ReadState lastOutcome_ = ReadState::none;
     QList<RvUserIR> userIRs_;
     QStringList irNameOverrides_;
     double irImportProgress_ = 0.0;

@@ -4,6 +4,7 @@
 #include "app/shared_text_sizes.h"
 #include "common/common/page_controllers.h"
 #include "common/event_bus/global_event_bus.h"
+#include "common/l10n/rv_localizations.h"
 #include "common/l10n/rv_translator.h"
 #include "common/usb_tools/rv_device.h"
 #include "common/usb_tools/rv_device_manager.h"
@@ -103,18 +104,10 @@ DeviceConnectorPage::DeviceConnectorPage(QWidget* window)
         this, [this](const RvMessageNoticeEvent& e) { onNotice(e.code); });
     bus.subscribe<RvMessageProcessEvent>(
         this, [this](const RvMessageProcessEvent& e) { onFirmwareProgress(e); });
-    bus.subscribe<RvloadJsonFinishEvent>(this, [this](const RvloadJsonFinishEvent&) {
-        if (waitingForCatalogue_) completeLoad();
-    });
-    bus.subscribe<RvloadJsonFailedEvent>(this, [this](const RvloadJsonFailedEvent& e) {
-        // With no catalogue at all the main layout cannot be built: say why instead of
-        // leaving the load dialog open for good.
-        if (!waitingForCatalogue_ || RvModelManagerCenter::sharedInstance().isParsed()) return;
-        waitingForCatalogue_ = false;
-        loadRunning_ = false;
-        DialogHelper::dismiss(window_);
-        DialogHelper::showWarningDialog(e.message, {}, QString());
-    });
+    bus.subscribe<RvloadJsonFinishEvent>(
+        this, [this](const RvloadJsonFinishEvent&) { endLoadWhenCatalogueRead(); });
+    bus.subscribe<RvloadJsonFailedEvent>(
+        this, [this](const RvloadJsonFailedEvent&) { endLoadWhenCatalogueRead(); });
 }
 
 DeviceConnectorPage::~DeviceConnectorPage() {
@@ -211,7 +204,41 @@ void DeviceConnectorPage::finishLoadWhenCatalogueParsed(std::uint64_t generation
     if (generation != loadGeneration_) return;
     loadRunning_ = false;
     waitingForCatalogue_ = true;
-    if (RvModelManagerCenter::sharedInstance().isParsed()) completeLoad();
+    endLoadWhenCatalogueRead();
+}
+
+void DeviceConnectorPage::endLoadWhenCatalogueRead() {
+    if (!waitingForCatalogue_) return;
+    // The reading that the load started may have ended before the load's steps did (its event
+    // has then passed) or may end later: its outcome is asked here, and again at its event.
+    switch (RvModelManagerCenter::sharedInstance().readState()) {
+        case RvModelManagerCenter::ReadState::reading:
+            return;
+        case RvModelManagerCenter::ReadState::failed:
+            catalogueUnusable();
+            return;
+        case RvModelManagerCenter::ReadState::none:
+        case RvModelManagerCenter::ReadState::parsed:
+            completeLoad();
+            return;
+    }
+}
+
+void DeviceConnectorPage::catalogueUnusable() {
+    // The file's path and what is wrong with it are on the debug console already; the user
+    // is told what happened and what to do, in the run's language.
+    if (RvModelManagerCenter::sharedInstance().isParsed()) {
+        // The catalogue read before is whole and stays in use.
+        completeLoad();
+    } else {
+        // Without any catalogue the main layout cannot show the effects: the no-device page
+        // stays until a new connection loads, and reads the file, again.
+        waitingForCatalogue_ = false;
+        DialogHelper::dismiss(window_);
+    }
+    DialogHelper::showWarningDialog(
+        rvTr(RvMessages::catalogueUnreadable), {}, QString(),
+        WarningDialogOptions().withConfirmTitle(rvTr(QStringLiteral("OK"))).withContext(window_));
 }
 
 void DeviceConnectorPage::completeLoad() {

@@ -57,6 +57,8 @@ private:
     void runLoadSequence();
     void runLoadStep(std::size_t step, std::uint64_t generation);
     void finishLoadWhenCatalogueParsed(std::uint64_t generation);
+    void endLoadWhenCatalogueRead();
+    void catalogueUnusable();
     void completeLoad();
     void cancelLoad();
 
