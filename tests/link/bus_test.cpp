@@ -75,6 +75,53 @@ TEST_F(Bus, DestroyedContextStopsDelivery) {
     EXPECT_EQ(log, (Log{"kept1"}));
 }
 
+// Subscribers that go while their events wait, or in the middle of a delivery, are skipped and
+// leave the others their events in order; a listener subscribed in between gets only what is
+// fired after it.
+TEST_F(Bus, SubscribersGoingMidwayLeaveTheOthersTheirEvents) {
+    auto second = std::make_unique<QObject>();
+    auto third = std::make_unique<QObject>();
+    auto fourth = std::make_unique<QObject>();
+    auto logAs = [this](const char* who) {
+        return [this, who](const Ping& p) { log.push_back(who + std::to_string(p.n)); };
+    };
+    bus().subscribe<Ping>(&context, [this, &second](const Ping& p) {
+        log.push_back("a" + std::to_string(p.n));
+        if (p.n == 2) second.reset();  // while Ping 2 is being delivered
+    });
+    bus().subscribe<Ping>(second.get(), std::function<void(const Ping&)>(logAs("b")));
+    bus().subscribe<Ping>(third.get(), std::function<void(const Ping&)>(logAs("x")));
+    bus().subscribe<Ping>(fourth.get(), std::function<void(const Ping&)>(logAs("c")));
+    for (int n = 1; n <= 3; ++n) bus().fire(Ping{n});
+    third.reset();   // between the firing and the delivery
+    listen("late");  // after the firing
+    bus().flush();
+    EXPECT_EQ(log, (Log{"a1", "b1", "c1", "a2", "c2", "a3", "c3"}));
+    log.clear();
+    bus().fire(Ping{4});
+    bus().flush();
+    EXPECT_EQ(log, (Log{"a4", "c4", "late4"}));
+}
+
+// A listener that subscribes others while it is delivered keeps running; the new listeners get
+// the events fired after them, not those that were already waiting.
+TEST_F(Bus, ListenerSubscribingDuringADelivery) {
+    bus().subscribe<Ping>(&context, [this](const Ping& p) {
+        if (p.n == 1) {
+            for (int i = 0; i < 64; ++i)  // enough to move the list
+                bus().subscribe<Ping>(&context, [this, i](const Ping& q) {
+                    if (i == 63) log.push_back("new" + std::to_string(q.n));
+                });
+            bus().fire(Ping{3});
+        }
+        log.push_back("first" + std::to_string(p.n));
+    });
+    bus().fire(Ping{1});
+    bus().fire(Ping{2});
+    bus().flush();
+    EXPECT_EQ(log, (Log{"first1", "first2", "first3", "new3"}));
+}
+
 TEST_F(Bus, EventFiredDuringDeliveryComesAfterTheListenerReturns) {
     bus().subscribe<Ping>(&context, [this](const Ping& p) {
         if (p.n == 1) bus().fire(Ping{2});

@@ -5,8 +5,10 @@
 #include <QString>
 
 #include <any>
+#include <cstdint>
 #include <deque>
 #include <functional>
+#include <memory>
 #include <typeindex>
 #include <unordered_map>
 #include <vector>
@@ -26,9 +28,10 @@ public:
     // `context` is destroyed, so a listener never outlives its subscriber.
     template <class E>
     void subscribe(QObject* context, std::function<void(const E&)> listener) {
-        subscriptions_[std::type_index(typeid(E))].push_back(
-            {QPointer<QObject>(context), context != nullptr,
-             [l = std::move(listener)](const std::any& e) { l(std::any_cast<const E&>(e)); }});
+        addSubscription(std::type_index(typeid(E)), context,
+                        [l = std::move(listener)](const std::any& e) {
+                            l(std::any_cast<const E&>(e));
+                        });
     }
 
     template <class E>
@@ -39,8 +42,9 @@ public:
     // Plain text events, such as "SavePresetRefresh".
     void fire(const char* text) { fire(QString::fromUtf8(text)); }
 
-    // Delivers every queued event. Safe to call at any time; does nothing when called from
-    // inside a delivery (the running flush picks the new events up).
+    // Delivers every queued event. Safe to call at any time and cheap when nothing is queued;
+    // does nothing when called from inside a delivery (the running flush picks the new events
+    // up).
     void flush();
 
     // Number of events waiting; for tests.
@@ -49,22 +53,35 @@ public:
 private:
     GlobalEventBus() = default;
 
+    using Deliver = std::function<void(const std::any&)>;
     struct Subscription {
+        // Subscription order: numbers only grow, so each list is sorted by them.
+        std::uint64_t number;
         QPointer<QObject> context;
         bool hasContext;
-        std::function<void(const std::any&)> deliver;
+        // On the heap, so that a listener that subscribes more listeners (and so moves the
+        // list) keeps running on its own object.
+        std::unique_ptr<Deliver> deliver;
+        bool gone() const { return hasContext && context.isNull(); }
     };
     struct Queued {
         std::type_index type;
         std::any event;
-        // Subscriptions that existed when the event was fired; later ones do not receive it.
-        std::size_t subscriberCount;
+        // Subscriptions numbered below this existed when the event was fired; later ones do
+        // not receive it.
+        std::uint64_t subscribedBefore;
     };
 
+    void addSubscription(std::type_index type, QObject* context, Deliver deliver);
     void enqueue(std::type_index type, std::any event);
+    // Drops the subscription of a subscriber that has gone; during a delivery the list is
+    // left alone (the subscription is skipped) and swept when the flush ends.
+    void drop(std::type_index type, std::uint64_t number);
 
     std::unordered_map<std::type_index, std::vector<Subscription>> subscriptions_;
     std::deque<Queued> queue_;
+    std::vector<std::type_index> toSweep_;
+    std::uint64_t nextNumber_ = 0;
     bool flushing_ = false;
     bool flushScheduled_ = false;
 };
