@@ -11,15 +11,42 @@
 
 namespace {
 
+bool isTextEditor(const QWidget* w) {
+    return qobject_cast<const QLineEdit*>(w) || qobject_cast<const QTextEdit*>(w) ||
+           qobject_cast<const QPlainTextEdit*>(w);
+}
+
 // The application's style with a caret of no width: QTextLayout then draws nothing for it.
+// Every widget passes through `polish` before it is first shown (style sheets hand it on to
+// the style beneath them), so that is where the caret's filter is put on each line and text
+// editor and on a text editor's viewport, which paints its text. The filter then sees the
+// events of the editors only, not every event of the run.
 class NoCaretStyle : public QProxyStyle {
 public:
-    using QProxyStyle::QProxyStyle;
+    NoCaretStyle(const QString& key, QObject* caret) : QProxyStyle(key), caret_(caret) {}
+
     int pixelMetric(PixelMetric metric, const QStyleOption* option,
                     const QWidget* widget) const override {
         if (metric == PM_TextCursorWidth) return 0;
         return QProxyStyle::pixelMetric(metric, option, widget);
     }
+
+    using QProxyStyle::polish;
+    void polish(QWidget* widget) override {
+        QProxyStyle::polish(widget);
+        // Installing twice keeps one filter.
+        if (isTextEditor(widget)) {
+            widget->installEventFilter(caret_);
+            if (auto* area = qobject_cast<QAbstractScrollArea*>(widget))
+                area->viewport()->installEventFilter(caret_);
+        } else if (auto* area = qobject_cast<QAbstractScrollArea*>(widget->parentWidget());
+                   area && area->viewport() == widget && isTextEditor(area)) {
+            widget->installEventFilter(caret_);  // a viewport set after its editor was polished
+        }
+    }
+
+private:
+    QObject* caret_;
 };
 
 bool isEditable(const QWidget* w) {
@@ -41,10 +68,11 @@ int caretX(const QWidget* editor, const QRect& reported) {
 void AccentCaret::install(QColor colour) {
     static AccentCaret* caret = nullptr;  // one per run, owned by the application
     if (caret) return;
-    QApplication::setStyle(new NoCaretStyle(QApplication::style()->name()));
     caret = new AccentCaret(colour);
     caret->setParent(qApp);
-    qApp->installEventFilter(caret);
+    // Setting the style polishes the widgets that exist already; later ones are polished as
+    // they are shown.
+    QApplication::setStyle(new NoCaretStyle(QApplication::style()->name(), caret));
 }
 
 AccentCaret::AccentCaret(QColor colour) : colour_(colour) {

@@ -8,8 +8,9 @@
 class QWidget;
 
 // Draws the text cursor of every line and text editor of the run in one colour. Qt paints the
-// caret in the text colour, so the style gives Qt's own caret no width and this filter paints
-// the caret, blinking, over the editor once the editor has painted itself.
+// caret in the text colour, so the style gives Qt's own caret no width and this filter, put on
+// each editor by the style, paints the caret, blinking, over the editor once the editor has
+// painted itself.
 class AccentCaret : public QObject {
     Q_OBJECT
 public:

@@ -23,6 +23,7 @@
 #include <QPlainTextEdit>
 #include <QSettings>
 #include <QTemporaryDir>
+#include <QTextEdit>
 #include <QTest>
 #include <QVBoxLayout>
 
@@ -175,7 +176,8 @@ private slots:
     }
 
     // The caret is drawn in the accent colour, in line and text editors alike, only while the
-    // editor has the focus, and it blinks.
+    // editor has the focus, and it blinks; also in editors added to a window already shown,
+    // and in one with a style sheet of its own.
     void caretIsAccentColouredWhileFocused() {
         MyApp app(QStringLiteral("en_US"));
         QWidget window;
@@ -187,9 +189,18 @@ private slots:
         window.show();
         window.activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(&window));
+        auto* text = new QTextEdit(&window);
+        auto* styled = new QLineEdit(&window);
+        styled->setStyleSheet(QStringLiteral("QLineEdit { background: #1D1E1F; }"));
+        column->addWidget(text);
+        column->addWidget(styled);
+        text->show();
+        styled->show();
 
         for (auto [editor, surface] : {std::pair<QWidget*, QWidget*>{line, line},
-                                       std::pair<QWidget*, QWidget*>{plain, plain->viewport()}}) {
+                                       std::pair<QWidget*, QWidget*>{plain, plain->viewport()},
+                                       std::pair<QWidget*, QWidget*>{text, text->viewport()},
+                                       std::pair<QWidget*, QWidget*>{styled, styled}}) {
             editor->setFocus();
             QTRY_VERIFY(editor->hasFocus());
             QVERIFY2(accentPixelsAtCaret(editor, surface) > 0, editor->metaObject()->className());
