@@ -1,8 +1,16 @@
-// Idle CPU of the editor connected to a virtual pedal: once `velmora` has connected, its
-// user and system time over 10 s, as a share of one core. Reports only.
+// Idle cost of the editor at rest, in two states: connected to a virtual pedal with the load
+// done and the main layout shown, and on the no-device page with no pedal to find. For each, over
+// the same stretch of time: the CPU time of all the editor's threads as a share of one core, its
+// wakeups a second (the context switches of all its threads, voluntary and not) and the CPU time
+// per wakeup. Reports only.
+//
+//   link_idle_cpu_bench [seconds] [connected|no-device]     (default: 20 s, both states)
+//
+// The editor's debug console goes to this program's standard error.
 
 #include "support/pedal_process.h"
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <signal.h>
 #include <sys/wait.h>
@@ -10,6 +18,8 @@
 
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <iostream>
 #include <sstream>
@@ -18,39 +28,67 @@
 
 namespace {
 
-constexpr int kSeconds = 10;
+using Clock = std::chrono::steady_clock;
 
-// utime + stime of a process, in clock ticks (fields 14 and 15 of /proc/<pid>/stat).
-long cpuTicks(pid_t pid) {
-    std::ifstream in("/proc/" + std::to_string(pid) + "/stat");
-    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    const auto close = text.rfind(')');  // the command name may hold spaces
-    if (close == std::string::npos) return -1;
-    std::istringstream rest(text.substr(close + 2));
-    std::string field;
-    long utime = 0, stime = 0;
-    for (int i = 3; i <= 15 && rest >> field; ++i) {
-        if (i == 14) utime = std::stol(field);
-        if (i == 15) stime = std::stol(field);
-    }
-    return utime + stime;
-}
-
-bool fileContains(const std::string& path, const std::string& text) {
+std::string readFile(const std::string& path) {
     std::ifstream in(path);
-    std::string all((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    return all.find(text) != std::string::npos;
+    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
 }
 
-}  // namespace
+// What the scheduler counted for one thread so far.
+struct Usage {
+    double cpuNs = 0;
+    long voluntary = 0;
+    long involuntary = 0;
+    Usage& operator+=(const Usage& o) {
+        cpuNs += o.cpuNs;
+        voluntary += o.voluntary;
+        involuntary += o.involuntary;
+        return *this;
+    }
+};
 
-int main() {
-    PedalProcess pedal;
-    pedal.exportSocket();
-    setenv("QT_QPA_PLATFORM", "offscreen", 1);
-    const std::string log = pedal.folder() + "/editor.log";
+long statusField(const std::string& status, const std::string& name) {
+    const auto at = status.find(name + ":");
+    return at == std::string::npos ? 0 : std::atol(status.c_str() + at + name.size() + 1);
+}
+
+// Run time in nanoseconds from schedstat; from utime + stime (clock ticks) where the kernel
+// keeps no schedstat.
+double cpuNs(const std::string& task) {
+    std::istringstream schedstat(readFile(task + "/schedstat"));
+    double ns = 0;
+    if (schedstat >> ns) return ns;
+    const std::string stat = readFile(task + "/stat");
+    const auto close = stat.rfind(')');  // the command name may hold spaces
+    if (close == std::string::npos) return 0;
+    std::istringstream rest(stat.substr(close + 2));
+    std::string field;
+    long ticks = 0;
+    for (int i = 3; i <= 15 && rest >> field; ++i)
+        if (i == 14 || i == 15) ticks += std::stol(field);
+    return double(ticks) * 1e9 / double(sysconf(_SC_CLK_TCK));
+}
+
+// The sum over the threads alive now.
+Usage usage(pid_t pid) {
+    Usage total;
+    const std::string tasks = "/proc/" + std::to_string(pid) + "/task";
+    DIR* dir = opendir(tasks.c_str());
+    if (!dir) return total;
+    while (const dirent* entry = readdir(dir)) {
+        if (entry->d_name[0] == '.') continue;
+        const std::string task = tasks + "/" + entry->d_name;
+        const std::string status = readFile(task + "/status");
+        total += Usage{cpuNs(task), statusField(status, "voluntary_ctxt_switches"),
+                       statusField(status, "nonvoluntary_ctxt_switches")};
+    }
+    closedir(dir);
+    return total;
+}
+
+pid_t startEditor(const std::string& log) {
     const std::string editor = std::string(VELMORA_BUILD_DIR) + "/velmora";
-
     const pid_t pid = fork();
     if (pid == 0) {
         const int fd = open(log.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
@@ -59,31 +97,76 @@ int main() {
         execl(editor.c_str(), editor.c_str(), static_cast<char*>(nullptr));
         _exit(127);
     }
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(15);
-    // Measure the ticks alone: wait until the load sequence has ended and the page settled.
-    while (!fileContains(log, "ConnectionStatus.connected")) {
-        if (std::chrono::steady_clock::now() > deadline || waitpid(pid, nullptr, WNOHANG) == pid) {
-            std::cout << "idle CPU: the editor did not connect to the pedal\n";
-            kill(pid, SIGKILL);
-            waitpid(pid, nullptr, 0);
-            return 0;
+    return pid;
+}
+
+void stopEditor(pid_t pid, const std::string& log, const char* state) {
+    kill(pid, SIGKILL);
+    waitpid(pid, nullptr, 0);
+    std::cerr << "---- debug console of velmora, " << state << "\n" << readFile(log);
+}
+
+// Measures one state; false (and a line saying why) when the editor did not get there.
+bool measure(const char* state, const std::string& folder, bool withPedal, int seconds) {
+    const std::string log = folder + "/editor-" + (withPedal ? "connected" : "no-device") + ".log";
+    const pid_t pid = startEditor(log);
+    const auto deadline = Clock::now() + std::chrono::seconds(20);
+    // Connected: the load has ended once the main layout is shown. No device: the page is up
+    // well within the settling time.
+    auto ready = [&] {
+        return !withPedal ||
+               readFile(log).find("status:ConnectionStatus.connected\n") != std::string::npos;
+    };
+    while (!ready()) {
+        if (Clock::now() > deadline || waitpid(pid, nullptr, WNOHANG) == pid) {
+            std::printf("  %-22s the editor did not connect to the pedal\n", state);
+            stopEditor(pid, log, state);
+            return false;
         }
         std::this_thread::sleep_for(std::chrono::milliseconds(50));
     }
+    std::this_thread::sleep_for(std::chrono::seconds(withPedal ? 2 : 3));  // settle
 
-    std::this_thread::sleep_for(std::chrono::seconds(1));
-    const long before = cpuTicks(pid);
-    const auto start = std::chrono::steady_clock::now();
-    std::this_thread::sleep_for(std::chrono::seconds(kSeconds));
-    const long after = cpuTicks(pid);
-    const double wall =
-        std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    kill(pid, SIGKILL);
-    waitpid(pid, nullptr, 0);
+    const Usage before = usage(pid);
+    const auto start = Clock::now();
+    std::this_thread::sleep_for(std::chrono::seconds(seconds));
+    const Usage after = usage(pid);
+    const double wall = std::chrono::duration<double>(Clock::now() - start).count();
+    stopEditor(pid, log, state);
 
-    const double cpu = double(after - before) / double(sysconf(_SC_CLK_TCK));
-    std::printf(
-        "idle CPU of velmora connected to a pedal: %.3f s of CPU in %.1f s = %.2f %% of one core\n",
-        cpu, wall, 100.0 * cpu / wall);
+    const double cpu = (after.cpuNs - before.cpuNs) / 1e9;
+    const long voluntary = after.voluntary - before.voluntary;
+    const long wakes = voluntary + after.involuntary - before.involuntary;
+    std::printf("  %-22s CPU %.3f %% of a core, %.1f wakeups/s (%.1f voluntary), %.1f us per "
+                "wake, over %.1f s\n",
+                state, 100.0 * cpu / wall, double(wakes) / wall, double(voluntary) / wall,
+                wakes > 0 ? cpu * 1e6 / double(wakes) : 0.0, wall);
+    std::fflush(stdout);
+    return true;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    const int seconds = argc > 1 ? std::max(1, std::atoi(argv[1])) : 20;
+    const std::string only = argc > 2 ? argv[2] : "";
+
+    PedalProcess pedal;
+    setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    // The editor keeps its settings in the pedal's temporary folder, not the user's.
+    setenv("XDG_CONFIG_HOME", pedal.folder().c_str(), 1);
+
+    std::printf("idle cost of velmora (all its threads):\n");
+    if (only.empty() || only == "connected") {
+        pedal.exportSocket();
+        measure("connected and loaded:", pedal.folder(), true, seconds);
+    }
+    if (only.empty() || only == "no-device") {
+        // A socket path where no pedal listens.
+        setenv("VELMORA_PEDAL_SOCKET", (pedal.folder() + "/no-pedal.sock").c_str(), 1);
+        measure("no-device page:", pedal.folder(), false, seconds);
+    }
+    std::printf("  goal: under 0.35 %% of a core connected (0.2 %% at best), 70 wakeups/s or "
+                "fewer\n");
     return 0;
 }
