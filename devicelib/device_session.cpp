@@ -128,10 +128,12 @@ std::int32_t DeviceSession::send(std::uint32_t address, std::int32_t type,
 }
 
 void DeviceSession::deliverSentNotices() {
+    if (!sentWaiting_.load(std::memory_order_acquire)) return;  // the usual tick: nothing sent
     std::vector<std::int32_t> ids;
     {
         std::lock_guard lock(mutex_);
         ids.swap(sentIds_);
+        sentWaiting_.store(false, std::memory_order_relaxed);
     }
     // A session attached from another process has no sent callback: its notices are dropped.
     if (!callbacks_.sent) return;
@@ -179,7 +181,10 @@ void DeviceSession::writerLoop() {
         outgoing_.pop_front();
         // Counted as sent when handed to the socket, so that its notice is ready before any
         // answer to it can arrive. A failed write ends the session, which the check reports.
-        if (o.id != 0) sentIds_.push_back(o.id);
+        if (o.id != 0) {
+            sentIds_.push_back(o.id);
+            sentWaiting_.store(true, std::memory_order_release);
+        }
         lock.unlock();
         const bool written = wire::writeAll(fd_, o.frame);
         lock.lock();

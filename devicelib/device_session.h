@@ -86,6 +86,7 @@ private:
     std::condition_variable wake_;
     std::deque<Outgoing> outgoing_;
     std::vector<std::int32_t> sentIds_;
+    std::atomic<bool> sentWaiting_{false};  // sentIds_ holds ids; also read without the lock
     std::optional<std::int64_t> port_;
     std::vector<std::pair<std::vector<std::int64_t>, const std::uint8_t*>> unposted_;
     ProgressCallback progress_ = nullptr;

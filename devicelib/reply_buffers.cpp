@@ -1,8 +1,10 @@
 #include "devicelib/reply_buffers.h"
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <deque>
+#include <limits>
 #include <memory>
 #include <mutex>
 
@@ -23,12 +25,21 @@ struct Store {
     std::mutex mutex;
     std::deque<Kept> kept;
     std::size_t held = 0;
+    // When the oldest buffer is due to go, read without the lock: the host's housekeeping
+    // tick asks many times a second and usually finds nothing due.
+    std::atomic<Clock::rep> nextDue{std::numeric_limits<Clock::rep>::max()};
 
     void pruneLocked(Clock::time_point now) {
         while (!kept.empty() && (now - kept.front().since >= kKeepFor || held > kMaxHeld)) {
             held -= kept.front().size;
             kept.pop_front();
         }
+        noteNextDueLocked();
+    }
+    void noteNextDueLocked() {
+        nextDue.store(kept.empty() ? std::numeric_limits<Clock::rep>::max()
+                                   : (kept.front().since + kKeepFor).time_since_epoch().count(),
+                      std::memory_order_relaxed);
     }
 };
 
@@ -59,6 +70,7 @@ void ReplyBuffers::release(const std::uint8_t* buffer) {
         if (it->bytes.get() == buffer) {
             s.held -= it->size;
             s.kept.erase(std::next(it).base());
+            s.noteNextDueLocked();
             return;
         }
     }
@@ -66,8 +78,10 @@ void ReplyBuffers::release(const std::uint8_t* buffer) {
 
 void ReplyBuffers::prune() {
     Store& s = store();
+    const auto now = Clock::now();
+    if (now.time_since_epoch().count() < s.nextDue.load(std::memory_order_relaxed)) return;
     std::lock_guard lock(s.mutex);
-    s.pruneLocked(Clock::now());
+    s.pruneLocked(now);
 }
 
 std::size_t ReplyBuffers::heldBytes() {

@@ -35,13 +35,18 @@ void GlobalEventBus::enqueue(std::type_index type, std::any event) {
     queue_.push_back({type, std::move(event), nextNumber_});
     if (!flushScheduled_ && !flushing_) {
         flushScheduled_ = true;
-        QMetaObject::invokeMethod(this, [this] { flush(); }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            this,
+            [this] {
+                flushScheduled_ = false;
+                flush();
+            },
+            Qt::QueuedConnection);
     }
 }
 
-void GlobalEventBus::flush() {
-    flushScheduled_ = false;
-    if (flushing_ || queue_.empty()) return;
+void GlobalEventBus::deliverQueued() {
+    if (flushing_) return;
     flushing_ = true;
     while (!queue_.empty()) {
         Queued q = std::move(queue_.front());

@@ -42,10 +42,12 @@ public:
     // Plain text events, such as "SavePresetRefresh".
     void fire(const char* text) { fire(QString::fromUtf8(text)); }
 
-    // Delivers every queued event. Safe to call at any time and cheap when nothing is queued;
-    // does nothing when called from inside a delivery (the running flush picks the new events
-    // up).
-    void flush();
+    // Delivers every queued event. Safe to call at any time, and only a test when nothing is
+    // queued (the ticks call it twice each); does nothing when called from inside a delivery
+    // (the running flush picks the new events up).
+    void flush() {
+        if (!queue_.empty()) deliverQueued();
+    }
 
     // Number of events waiting; for tests.
     std::size_t pending() const { return queue_.size(); }
@@ -74,6 +76,7 @@ private:
 
     void addSubscription(std::type_index type, QObject* context, Deliver deliver);
     void enqueue(std::type_index type, std::any event);
+    void deliverQueued();
     // Drops the subscription of a subscriber that has gone; during a delivery the list is
     // left alone (the subscription is skipped) and swept when the flush ends.
     void drop(std::type_index type, std::uint64_t number);
