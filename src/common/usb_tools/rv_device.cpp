@@ -108,6 +108,12 @@ void RvDevice::startJuceCallbackTimer(int mode, bool stop) {
         if (!timer) {
             timer = std::make_unique<QTimer>();
             timer->setInterval(ms);
+            // Exact rather than coarse: Qt moves a coarse timer onto round steps of its clock,
+            // out of step with the 20 ms pump, which Qt always keeps exact. Kept exact, the tick
+            // keeps the phase of the wake that started it; started by a connection's first
+            // send, every second tick then shares a wake with the pump (about 60 wakes a second
+            // instead of 70).
+            timer->setTimerType(Qt::PreciseTimer);
             QObject::connect(timer.get(), &QTimer::timeout, this,
                              [this, tickMode] { tick(tickMode); });
         }
