@@ -2,7 +2,8 @@
 // done and the main layout shown, and on the no-device page with no pedal to find. For each, over
 // the same stretch of time: the CPU time of all the editor's threads as a share of one core, its
 // wakeups a second (the context switches of all its threads, voluntary and not) and the CPU time
-// per wakeup. Reports only.
+// per wakeup. Reports only. For scale it also measures a process that does nothing but wake as
+// often as the connected editor: what a wake costs on this machine whatever the program does.
 //
 //   link_idle_cpu_bench [seconds] [connected|no-device]     (default: 20 s, both states)
 //
@@ -12,16 +13,19 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <poll.h>
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <iostream>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -106,8 +110,40 @@ void stopEditor(pid_t pid, const std::string& log, const char* state) {
     std::cerr << "---- debug console of velmora, " << state << "\n" << readFile(log);
 }
 
-// Measures one state; false (and a line saying why) when the editor did not get there.
-bool measure(const char* state, const std::string& folder, bool withPedal, int seconds) {
+struct Figures {
+    double cpuShare;  // % of one core
+    double wakesPerSecond;
+    double voluntaryPerSecond;
+    double usPerWake;
+    double wall;  // s
+};
+
+// What the threads of `pid` cost over the next `seconds`.
+Figures figuresOver(pid_t pid, int seconds) {
+    const Usage before = usage(pid);
+    const auto start = Clock::now();
+    std::this_thread::sleep_for(std::chrono::seconds(seconds));
+    const Usage after = usage(pid);
+    const double wall = std::chrono::duration<double>(Clock::now() - start).count();
+    const double cpu = (after.cpuNs - before.cpuNs) / 1e9;
+    const long voluntary = after.voluntary - before.voluntary;
+    const long wakes = voluntary + after.involuntary - before.involuntary;
+    return {100.0 * cpu / wall, double(wakes) / wall, double(voluntary) / wall,
+            wakes > 0 ? cpu * 1e6 / double(wakes) : 0.0, wall};
+}
+
+void print(const char* state, const Figures& f) {
+    std::printf(
+        "  %-26s CPU %.3f %% of a core, %.1f wakeups/s (%.1f voluntary), %.1f us per "
+        "wake, over %.1f s\n",
+        state, f.cpuShare, f.wakesPerSecond, f.voluntaryPerSecond, f.usPerWake, f.wall);
+    std::fflush(stdout);
+}
+
+// Measures one state; its figures, or none (and a line saying why) when the editor did not get
+// there.
+std::optional<Figures> measure(const char* state, const std::string& folder, bool withPedal,
+                               int seconds) {
     const std::string log = folder + "/editor-" + (withPedal ? "connected" : "no-device") + ".log";
     const pid_t pid = startEditor(log);
     const auto deadline = Clock::now() + std::chrono::seconds(20);
@@ -119,30 +155,34 @@ bool measure(const char* state, const std::string& folder, bool withPedal, int s
     };
     while (!ready()) {
         if (Clock::now() > deadline || waitpid(pid, nullptr, WNOHANG) == pid) {
-            std::printf("  %-22s the editor did not connect to the pedal\n", state);
+            std::printf("  %-26s the editor did not connect to the pedal\n", state);
             stopEditor(pid, log, state);
-            return false;
+            return std::nullopt;
         }
         std::this_thread::sleep_for(std::chrono::milliseconds(50));
     }
     std::this_thread::sleep_for(std::chrono::seconds(withPedal ? 2 : 3));  // settle
 
-    const Usage before = usage(pid);
-    const auto start = Clock::now();
-    std::this_thread::sleep_for(std::chrono::seconds(seconds));
-    const Usage after = usage(pid);
-    const double wall = std::chrono::duration<double>(Clock::now() - start).count();
+    const Figures figures = figuresOver(pid, seconds);
     stopEditor(pid, log, state);
+    print(state, figures);
+    return figures;
+}
 
-    const double cpu = (after.cpuNs - before.cpuNs) / 1e9;
-    const long voluntary = after.voluntary - before.voluntary;
-    const long wakes = voluntary + after.involuntary - before.involuntary;
-    std::printf("  %-22s CPU %.3f %% of a core, %.1f wakeups/s (%.1f voluntary), %.1f us per "
-                "wake, over %.1f s\n",
-                state, 100.0 * cpu / wall, double(wakes) / wall, double(voluntary) / wall,
-                wakes > 0 ? cpu * 1e6 / double(wakes) : 0.0, wall);
-    std::fflush(stdout);
-    return true;
+// The machine's own price of a wake, for scale: a process that does nothing but sleep in poll()
+// and wake about as often as the editor did, measured the same way. No program that wakes that
+// often can cost less on this machine.
+void measureBareWakes(double perSecond, int seconds) {
+    const int intervalMs = std::max(1, int(1000.0 / perSecond + 0.5));
+    const pid_t pid = fork();
+    if (pid == 0) {
+        for (;;) poll(nullptr, 0, intervalMs);
+    }
+    std::this_thread::sleep_for(std::chrono::seconds(1));
+    const Figures figures = figuresOver(pid, seconds);
+    kill(pid, SIGKILL);
+    waitpid(pid, nullptr, 0);
+    print("a process that only wakes:", figures);
 }
 
 }  // namespace
@@ -159,14 +199,16 @@ int main(int argc, char** argv) {
     std::printf("idle cost of velmora (all its threads):\n");
     if (only.empty() || only == "connected") {
         pedal.exportSocket();
-        measure("connected and loaded:", pedal.folder(), true, seconds);
+        if (const auto connected = measure("connected and loaded:", pedal.folder(), true, seconds))
+            measureBareWakes(connected->wakesPerSecond, seconds);
     }
     if (only.empty() || only == "no-device") {
         // A socket path where no pedal listens.
         setenv("VELMORA_PEDAL_SOCKET", (pedal.folder() + "/no-pedal.sock").c_str(), 1);
         measure("no-device page:", pedal.folder(), false, seconds);
     }
-    std::printf("  goal: under 0.35 %% of a core connected (0.2 %% at best), 70 wakeups/s or "
-                "fewer\n");
+    std::printf(
+        "  goal: under 0.35 %% of a core connected (0.2 %% at best), 70 wakeups/s or "
+        "fewer\n");
     return 0;
 }
