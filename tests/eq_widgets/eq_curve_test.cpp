@@ -7,6 +7,9 @@
 
 #include <gtest/gtest.h>
 
+#include <QImage>
+#include <QPainter>
+
 #include <cmath>
 #include <complex>
 
@@ -156,5 +159,52 @@ TEST(EqCurve, ValuesThePedalCannotMeanNeverBreakTheCurve) {
     for (int i = 0; i < path.elementCount(); ++i) {
         EXPECT_TRUE(std::isfinite(path.elementAt(i).x));
         EXPECT_TRUE(std::isfinite(path.elementAt(i).y));
+    }
+}
+
+namespace {
+
+// How much of the accent colour a pixel holds, 0 to 1 (the accent's red is 0xF4).
+double coverage(const QImage& image, int x, int y) {
+    return qRed(image.pixel(x, y)) / double(0xF4);
+}
+double columnCoverage(const QImage& image, int x) {
+    double sum = 0;
+    for (int y = 0; y < image.height(); ++y) sum += coverage(image, x, y);
+    return sum;
+}
+QImage drawn(const RvGlobalEQModel& r, QPointF origin) {
+    QImage image(700, 300, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::black);
+    QPainter painter(&image);
+    painter.translate(origin);
+    RvGlobalEQPainter(kW, kH, r).paint(painter);
+    return image;
+}
+
+}  // namespace
+
+// The drawn line is 2 wide along its whole length, with square ends half its width beyond the
+// first and last points, and passes over every point of the curve.
+TEST(EqCurve, TheLineIsDrawnTwoWideWithSquareEndsThroughEveryPoint) {
+    const QPointF origin(20, 20);
+    RvGlobalEQModel flat = allOff();
+    flat.globalEQLowCutSwitch = 1, flat.globalEQLowCutFreq = 19;
+    const QImage line = drawn(flat, origin);
+    for (int x : {19, 100, 400, 628}) EXPECT_NEAR(columnCoverage(line, x), 2, 0.1) << x;
+    EXPECT_NEAR(columnCoverage(line, 629), 1.2, 0.1);  // the end at 628.6 + 1: 0.6 of the column
+    EXPECT_EQ(columnCoverage(line, 17), 0);
+    EXPECT_EQ(columnCoverage(line, 630), 0);
+
+    RvGlobalEQModel peak = allOff();
+    peak.globalEQBand2Switch = 1, peak.globalEQBand2Freq = 1000, peak.globalEQBand2Gain = 12;
+    peak.globalEQBand2Q = 4;
+    peak.globalEQHighCutSwitch = 1, peak.globalEQHighCutFreq = 8000, peak.globalEQHighCutQ = 0.7;
+    const QImage curve = drawn(peak, origin);
+    const auto points = runs(RvGlobalEQPainter(kW, kH, peak).curve());
+    ASSERT_EQ(points.size(), 1u);
+    for (QPointF p : points[0]) {
+        const QPointF at = p + origin;
+        EXPECT_GE(coverage(curve, int(at.x()), int(at.y())), 0.5) << at.x() << "," << at.y();
     }
 }

@@ -3,7 +3,6 @@
 #include "model/records/rv_global_eq_model.h"
 
 #include <QPainter>
-#include <QPen>
 
 #include <cmath>
 #include <optional>
@@ -100,27 +99,29 @@ double squaredMagnitude(double x0, double x1, double x2, double cos1, double cos
     return x0 * x0 + x1 * x1 + x2 * x2 + 2 * (x0 * x1 + x1 * x2) * cos1 + 2 * x0 * x2 * cos2;
 }
 
+// The stage's biquad; none for a stage that is flat (switched off at 19 Hz or 20001 Hz, or a
+// kind that filters nothing).
+std::optional<Biquad> stageFilter(int kind, double gainDb, double freqHz, double q) {
+    if (freqHz == kOffLow || freqHz == kOffHigh) return std::nullopt;
+    return coefficients(kind, gainDb, freqHz, q);
+}
+
+// The ratio of the squared magnitudes of numerator and denominator at curve point `i`: the gain
+// is 10 log10 of it, so no complex division or root is needed.
+double squaredGain(const Biquad& f, const Angles& angles, std::size_t i) {
+    const double c1 = angles.cos1[i], c2 = angles.cos2[i];
+    return squaredMagnitude(f.b0, f.b1, f.b2, c1, c2) / squaredMagnitude(f.a0, f.a1, f.a2, c1, c2);
+}
+
 }  // namespace
 
 std::vector<EqCurvePoint> globelEQFilter(int kind, double gainDb, double freqHz, double q) {
-    const auto& frequencies = eqCurveFrequencies();
     const Angles& angles = anglesOfCurve();
+    const std::optional<Biquad> f = stageFilter(kind, gainDb, freqHz, q);
     std::vector<EqCurvePoint> points;
-    points.reserve(frequencies.size());
-    const bool off = freqHz == kOffLow || freqHz == kOffHigh;
-    const std::optional<Biquad> f = off ? std::nullopt : coefficients(kind, gainDb, freqHz, q);
-    for (std::size_t i = 0; i < frequencies.size(); ++i) {
-        const double x = angles.x[i];
-        double db = 0;
-        if (f) {
-            // The gain in dB from the squared magnitudes of numerator and denominator: the
-            // curve is computed anew at every drag step, so no complex division or root.
-            const double c1 = angles.cos1[i], c2 = angles.cos2[i];
-            db = 10 * std::log10(squaredMagnitude(f->b0, f->b1, f->b2, c1, c2) /
-                                 squaredMagnitude(f->a0, f->a1, f->a2, c1, c2));
-        }
-        points.push_back({x, db});
-    }
+    points.reserve(angles.x.size());
+    for (std::size_t i = 0; i < angles.x.size(); ++i)
+        points.push_back({angles.x[i], f ? 10 * std::log10(squaredGain(*f, angles, i)) : 0.0});
     return points;
 }
 
@@ -149,26 +150,67 @@ QPainterPath eqCurvePath(const std::vector<double>& x, const std::vector<double>
 }
 
 QPainterPath RvGlobalEQPainter::curve() const {
-    const std::size_t count = eqCurveFrequencies().size();
-    std::vector<double> x, sum(count, 0.0);
+    // The stages' gains in dB add up, so the sum is 10 log10 of the product of their squared
+    // gains: one logarithm a point rather than one a stage, as the curve is computed anew at
+    // every drag step.
+    const Angles& angles = anglesOfCurve();
+    const std::size_t count = angles.x.size();
+    std::vector<double> product(count, 1.0);
     bool anyOn = false;
     for (const Stage& s : stagesOf(record_)) {
         if (s.on != 1) continue;
-        const std::vector<EqCurvePoint> points = globelEQFilter(s.kind, s.gain, s.freq, s.q);
-        if (x.empty())
-            for (const EqCurvePoint& p : points) x.push_back(p.x);
-        for (std::size_t i = 0; i < count; ++i) sum[i] += points[i].db;
         anyOn = true;
+        if (const std::optional<Biquad> f = stageFilter(s.kind, s.gain, s.freq, s.q))
+            for (std::size_t i = 0; i < count; ++i) product[i] *= squaredGain(*f, angles, i);
     }
     if (!anyOn) return {};
-    return eqCurvePath(x, sum, width_, height_);
+    std::vector<double> x(angles.x.begin(), angles.x.end()), db(count);
+    for (std::size_t i = 0; i < count; ++i) db[i] = 10 * std::log10(product[i]);
+    return eqCurvePath(x, db, width_, height_);
 }
+
+namespace {
+
+QPointF unit(QPointF v) {
+    const double length = std::hypot(v.x(), v.y());
+    return length > 0 ? v / length : QPointF();
+}
+
+// The outline of a line of width 2 * `half` through `points`, as a pen with square caps and
+// mitred joins (limited to twice the half width) draws it. Filling this one polygon costs a
+// quarter of what stroking the path does, which matters at every drag step.
+QPolygonF lineOutline(const QPolygonF& line, double half) {
+    QPolygonF points;
+    for (const QPointF& p : line)
+        if (points.isEmpty() || p != points.back()) points << p;
+    const qsizetype n = points.size();
+    if (n < 2) return {};
+    QPolygonF outline(2 * n);
+    for (qsizetype i = 0; i < n; ++i) {
+        // The directions of the segments into and out of the point; the ends have one.
+        const QPointF in = unit(i > 0 ? points[i] - points[i - 1] : points[1] - points[0]);
+        const QPointF out = unit(i + 1 < n ? points[i + 1] - points[i] : in);
+        const QPointF inNormal(-in.y(), in.x()), outNormal(-out.y(), out.x());
+        QPointF offset = unit(inNormal + outNormal);
+        const double cosine = offset.x() * inNormal.x() + offset.y() * inNormal.y();
+        offset = cosine > 0.5 ? offset * (half / cosine) : inNormal * half;
+        QPointF at = points[i];
+        if (i == 0) at -= in * half;  // the square caps
+        if (i == n - 1) at += out * half;
+        outline[i] = at + offset;
+        outline[2 * n - 1 - i] = at - offset;
+    }
+    return outline;
+}
+
+}  // namespace
 
 void RvGlobalEQPainter::paint(QPainter& painter) const {
     painter.save();
     painter.setRenderHint(QPainter::Antialiasing);
-    painter.setPen(QPen(QColor(0xFFF4B755u), 2));
-    painter.setBrush(Qt::NoBrush);
-    painter.drawPath(curve());
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(QColor(0xFFF4B755u));
+    for (const QPolygonF& run : curve().toSubpathPolygons())
+        painter.drawPolygon(lineOutline(run, 1.0), Qt::WindingFill);
     painter.restore();
 }

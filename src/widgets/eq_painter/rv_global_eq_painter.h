@@ -42,7 +42,7 @@ public:
     // switched on.
     QPainterPath curve() const;
 
-    // Strokes the curve in the accent colour, 2 wide, with the graph's top-left at (0, 0).
+    // Draws the curve in the accent colour, 2 wide, with the graph's top-left at (0, 0).
     void paint(QPainter& painter) const;
 
 private:
