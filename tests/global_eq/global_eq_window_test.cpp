@@ -5,11 +5,11 @@
 
 #include "common/l10n/rv_translator.h"
 #include "common/usb_tools/rv_device_manager.h"
-#include "support/settings_window_driver.h"
 #include "model/install_device_model.h"
 #include "model/records/rv_global_eq_model.h"
 #include "model/rv_model_preset_control.h"
 #include "support/pedal_process.h"
+#include "support/settings_window_driver.h"
 
 #include <QtTest>
 
@@ -30,14 +30,8 @@ class GlobalEqWindowTest : public QObject {
 
 private slots:
     void initTestCase() {
-        qputenv("VELMORA_TEST_QUERIES", "1");
-        RvTranslator::instance().setLocale(RvLocalizations::englishLocale);
-        installDeviceModel();
-        pedal_ = std::make_unique<PedalProcess>();
-        pedal_->exportSocket();
-        RvDeviceManager::instance().startScanTimer();
-        driver_.install();
-        QVERIFY(waitUntil([] { return RvDeviceManager::instance().getCurrentDevice(); }, 15000));
+        pedal_ = driver_.startMainWindow();
+        QVERIFY(waitUntil(connected, 15000));
         bool loaded = false;
         RvModelPresetControl::sharedInstance().requestGlobalEQ([&](bool) { loaded = true; });
         QVERIFY(waitUntil([&] { return loaded; }));

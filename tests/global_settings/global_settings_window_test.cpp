@@ -5,13 +5,13 @@
 
 #include "common/l10n/rv_translator.h"
 #include "common/usb_tools/rv_device_manager.h"
-#include "support/settings_window_driver.h"
 #include "model/catalogue/rv_catalogue_lookup.h"
 #include "model/catalogue/rv_model_manager_center.h"
 #include "model/install_device_model.h"
 #include "model/records/global_data_struct.h"
 #include "model/rv_model_preset_control.h"
 #include "support/pedal_process.h"
+#include "support/settings_window_driver.h"
 
 #include <QtTest>
 
@@ -24,8 +24,6 @@ class GlobalSettingsWindowTest : public QObject {
 
     std::unique_ptr<PedalProcess> pedal_;
     SettingsWindowDriver driver_;
-
-    static bool connected() { return RvDeviceManager::instance().getCurrentDevice() != nullptr; }
 
     // The pedal's stored global settings, from its state file; null before it is written.
     Json pedalGlobals() {
@@ -66,16 +64,7 @@ class GlobalSettingsWindowTest : public QObject {
 
 private slots:
     void initTestCase() {
-        qputenv("VELMORA_TEST_QUERIES", "1");
-        RvTranslator::instance().setLocale(RvLocalizations::englishLocale);
-        RvModelManagerCenter::setDefaultCataloguePath(VELMORA_SOURCE_DIR
-                                                      "/assets/alg/alg_data.json");
-        installCatalogueLookup();
-        installDeviceModel();
-        pedal_ = std::make_unique<PedalProcess>();
-        pedal_->exportSocket();
-        RvDeviceManager::instance().startScanTimer();
-        driver_.install();
+        pedal_ = driver_.startMainWindow();
         QVERIFY(waitUntil(connected, 15000));
         QVERIFY(loadRecord());
     }

@@ -40,8 +40,6 @@ private:
     std::unique_ptr<PedalProcess> pedal_;
     SettingsWindowDriver driver_;
 
-    static bool connected() { return RvDeviceManager::instance().getCurrentDevice() != nullptr; }
-
     // A settings run that must end by itself, with a non-zero status and `message` on stderr.
     static void expectRefused(QProcess& child, const QByteArray& message) {
         const bool ended = child.waitForFinished(10000);
@@ -63,16 +61,7 @@ private:
 
 private slots:
     void initTestCase() {
-        qputenv("VELMORA_TEST_QUERIES", "1");
-        RvTranslator::instance().setLocale(RvLocalizations::englishLocale);
-        RvModelManagerCenter::setDefaultCataloguePath(VELMORA_SOURCE_DIR
-                                                      "/assets/alg/alg_data.json");
-        installCatalogueLookup();
-        installDeviceModel();
-        pedal_ = std::make_unique<PedalProcess>();
-        pedal_->exportSocket();
-        RvDeviceManager::instance().startScanTimer();
-        driver_.install();
+        pedal_ = driver_.startMainWindow();
         QVERIFY(waitUntil(connected, 15000));
     }
     void init() { QVERIFY(waitUntil(connected, 15000)); }

@@ -53,8 +53,6 @@ class PresetWindowRunTest : public QObject {
     RvPresetSettingWidget* bar_ = nullptr;
     SettingsWindowDriver driver_;
 
-    static bool connected() { return RvDeviceManager::instance().getCurrentDevice() != nullptr; }
-
     // The pedal's current preset, as its memory holds it.
     Json pedalEdit() const { return pedalState()["edit"]; }
     Json pedalState() const { return pedal_->memory(); }
@@ -93,16 +91,7 @@ class PresetWindowRunTest : public QObject {
 
 private slots:
     void initTestCase() {
-        qputenv("VELMORA_TEST_QUERIES", "1");
-        RvTranslator::instance().setLocale(RvLocalizations::englishLocale);
-        RvModelManagerCenter::setDefaultCataloguePath(VELMORA_SOURCE_DIR
-                                                      "/assets/alg/alg_data.json");
-        installCatalogueLookup();
-        installDeviceModel();
-        pedal_ = std::make_unique<PedalProcess>();
-        pedal_->exportSocket();
-        RvDeviceManager::instance().startScanTimer();
-        driver_.install();
+        pedal_ = driver_.startMainWindow();
         QVERIFY(waitUntil(connected, 15000));
         QVERIFY(waitUntil([] { return RvModelManagerCenter::sharedInstance().isParsed(); }));
         bool loaded = false;

@@ -4,8 +4,14 @@
 // `velmora multi_window ...` runs, and the tests read and drive them through the windows' test
 // queries, each answered by a call back to the main window.
 
+#include "common/l10n/rv_translator.h"
+#include "common/usb_tools/rv_device_manager.h"
+#include "model/catalogue/rv_catalogue_lookup.h"
+#include "model/catalogue/rv_model_manager_center.h"
+#include "model/install_device_model.h"
 #include "multi_window/rv_multi_window_manager.h"
 #include "platform/multi_window/multi_window_host.h"
+#include "support/pedal_process.h"
 
 #include <QDeadlineTimer>
 #include <QList>
@@ -14,6 +20,7 @@
 #include <nlohmann/json.hpp>
 
 #include <functional>
+#include <memory>
 #include <optional>
 
 namespace settings_window_test {
@@ -28,6 +35,11 @@ inline bool waitUntil(const std::function<bool()>& done, int ms = 10000) {
 
 inline RvMultiWindowManager& registry() {
     return RvMultiWindowManager::instance();
+}
+
+// Whether the main window's side holds a device.
+inline bool connected() {
+    return RvDeviceManager::instance().getCurrentDevice() != nullptr;
 }
 
 class SettingsWindowDriver {
@@ -47,6 +59,23 @@ public:
                 calls.append({from, method, argument.value_or(QString())});
                 registry()._handleMethodCallback(method, argument, from);
             });
+    }
+
+    // Plays a main window in English with the shipped catalogue and the device model, the
+    // windows' test queries on and their calls taken, and a virtual pedal that the started
+    // scan finds soon after (`connected`). Gives the pedal.
+    std::unique_ptr<PedalProcess> startMainWindow() {
+        qputenv("VELMORA_TEST_QUERIES", "1");
+        RvTranslator::instance().setLocale(RvLocalizations::englishLocale);
+        RvModelManagerCenter::setDefaultCataloguePath(VELMORA_SOURCE_DIR
+                                                      "/assets/alg/alg_data.json");
+        installCatalogueLookup();
+        installDeviceModel();
+        auto pedal = std::make_unique<PedalProcess>();
+        pedal->exportSocket();
+        RvDeviceManager::instance().startScanTimer();
+        install();
+        return pedal;
     }
 
     int show(WindowKey key, std::optional<Json> data = std::nullopt) {
