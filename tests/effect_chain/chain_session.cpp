@@ -124,6 +124,15 @@ bool ChainSession::setChain(const std::vector<int>& modules) {
     return done;
 }
 
+QStringList ChainSession::chainRequests() const {
+    std::string out;
+    if (!pedal_->control({"received"}, &out)) return {QStringLiteral("control failed")};
+    QStringList edits;
+    for (const QString& line : QString::fromStdString(out).split(QLatin1Char('\n')))
+        if (line.startsWith(QLatin1String("18 10000001 01000401"))) edits << line;
+    return edits;
+}
+
 QStringList ChainSession::takeToasts() {
     QStringList taken;
     taken.swap(toasts_);

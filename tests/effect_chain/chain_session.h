@@ -50,6 +50,10 @@ public:
     // Makes the pedal's chain (and the editor's) exactly these modules with their first models.
     bool setChain(const std::vector<int>& modules);
 
+    // The chain edits (add, insert, replace, remove, move) the pedal received since the last
+    // call, as its "received" control reports them: "18 10000001 01000401" and the bytes after.
+    QStringList chainRequests() const;
+
     // The toasts shown since the last `takeToasts`, as "kind:text".
     QStringList takeToasts();
     // Waits until a toast has been shown since the last `takeToasts`.

@@ -71,7 +71,7 @@ int main(int argc, char** argv) {
             EffectItem* over = nullptr;
             for (EffectItem* i : chain->items())
                 if (moduleCategoryNumber(i->effect().name) == overModule) over = i;
-            const QPoint to(over->columnLeftInWindow() - 15 + grab.x() - item->pictureRect().left(),
+            const QPoint to(over->globalOffset().x() - 15 + grab.x() - item->pictureRect().left(),
                             pointer.y());
             for (int step = 1; step <= 4; ++step)
                 QTest::mouseMove(window, pointer + (to - pointer) * step / 4);

@@ -8,16 +8,20 @@
 #include "pages/main_window/effect_chain/effect_drag_session.h"
 #include "pages/main_window/effect_chain/effect_item.h"
 #include "pages/main_window/effect_chain/effect_menu_widget.h"
+#include "pages/main_window/effect_chain/effect_pictures.h"
 #include "pages/main_window/effect_chain/rv_effect_chain_widget.h"
 #include "support/event_loop_wait.h"
 
 #include "widgets/context_menu/context_menu.h"
 #include "widgets/context_menu/context_menu_entry.h"
 
+#include <QHash>
 #include <QMainWindow>
+#include <QPointer>
 #include <QPointingDevice>
 #include <QTest>
 
+#include <array>
 #include <functional>
 
 namespace {
@@ -92,13 +96,32 @@ private:
     void release() { QTest::mouseRelease(window(), Qt::LeftButton, {}, pointer_); }
 
     // The pointer for a dragged picture whose left edge lies `dx` from the left edge of the
-    // module column of `module`; `hot` is where the picture was grabbed.
+    // module column of `module` where it is now; `hot` is where the picture was grabbed.
     std::function<QPoint()> besideModule(int module, int dx, QPoint hot) {
         return [=, this] {
             EffectItem* item = itemOf(module);
+            if (!item) return pointer_;
             const QPoint picture = item->mapTo(window(), item->pictureRect().topLeft());
-            return QPoint(item->columnLeftInWindow() + dx + hot.x(), picture.y() + hot.y());
+            const int columnLeft =
+                picture.x() - (EffectItem::columnWidth - effect_pictures::moduleSize.width()) / 2;
+            return QPoint(columnLeft + dx + hot.x(), picture.y() + hot.y());
         };
+    }
+    // What a module view shows of a drag over it, read from where its pictures are against
+    // `rest` (its module picture with no drag): "left" or "right" while the gap on that side is
+    // open, "middle" while the module picture is lifted, "none", or "moving" in between.
+    static QString shownFeedback(const EffectItem& item, QRect rest) {
+        const int gap = effect_pictures::moduleSize.width() + 2 * EffectItem::pictureMargin;
+        const int lifted = qRound(effect_pictures::moduleSize.height() / 5.0);
+        const QRect now = item.pictureRect();
+        const int left = now.left() - rest.left();
+        const std::array shown{left, item.width() - EffectItem::columnWidth - left,
+                               rest.top() - now.top()};
+        if (shown == std::array{0, 0, 0}) return QStringLiteral("none");
+        if (shown == std::array{gap, 0, 0}) return QStringLiteral("left");
+        if (shown == std::array{0, gap, 0}) return QStringLiteral("right");
+        if (shown == std::array{0, 0, lifted}) return QStringLiteral("middle");
+        return QStringLiteral("moving");
     }
     std::function<QPoint()> inHalf(bool left) {
         return [=, this] {
@@ -113,7 +136,9 @@ private:
         EffectMenuButton* b = button(module);
         const QPoint grab(b->width() / 2, b->height() / 2);
         pressAndLift(b, grab);
-        const QPoint hot = EffectDragSession::active()->data().hotSpot;
+        EffectDragSession* drag = EffectDragSession::active();
+        QVERIFY(drag);
+        const QPoint hot = drag->data().hotSpot;
         QVERIFY(!c()->isDragging());  // only chain modules raise the delete area
         hover([&] { return aim(hot); });
         release();
@@ -125,7 +150,9 @@ private:
         QVERIFY(item);
         pressAndLift(item, item->pictureRect().center());
         QVERIFY(c()->isDragging());
-        const QPoint hot = EffectDragSession::active()->data().hotSpot;
+        EffectDragSession* drag = EffectDragSession::active();
+        QVERIFY(drag);
+        const QPoint hot = drag->data().hotSpot;
         hover([&] { return aim(hot); });
         release();
         QVERIFY(!EffectDragSession::active());
@@ -140,20 +167,107 @@ private slots:
         QCOMPARE(items().size(), c()->effectList().size());
     }
 
+    // A category dragged over a module: each stop is the dragged picture's left edge against
+    // the module's left edge where it rests, whatever the gaps that open on the way do to the
+    // row; at every stop the view shows the side of that rule (within 10 of the edge the module
+    // lifts), and the pedal is asked for what the view shows at the release: the gap on the
+    // left inserts before the module, the gap on the right after it, the lift replaces it.
     void categoryDroppedBesideOrOnAModule() {
-        QVERIFY(session_->setChain({0, 4, 9}));
-        // Further left than 10 from a module's left edge: inserted before it.
-        dropCategory(3, [&](QPoint hot) { return besideModule(4, -15, hot)(); });
-        QVERIFY(session_->waitForPedalModules({0, 3, 4, 9}));
-        QVERIFY(session_->waitForEditorModules({0, 3, 4, 9}));
-        // Further right: after it.
-        dropCategory(7, [&](QPoint hot) { return besideModule(4, 30, hot)(); });
-        QVERIFY(session_->waitForPedalModules({0, 3, 4, 7, 9}));
-        QVERIFY(session_->waitForEditorModules({0, 3, 4, 7, 9}));
-        // Within 10 of its left edge: replaces it.
-        dropCategory(5, [&](QPoint hot) { return besideModule(7, 8, hot)(); });
-        QVERIFY(session_->waitForPedalModules({0, 3, 4, 5, 9}));
-        QVERIFY(session_->waitForEditorModules({0, 3, 4, 5, 9}));
+        struct Row {
+            const char* name;
+            std::vector<int> stops;
+            int step = 0;        // then on by this much at a time until the module lifts
+            bool wider = false;  // the window made wider first, the chain not rebuilt
+        };
+        const std::vector<Row> rows{
+            {"well left", {-15}},
+            {"just left", {-11}},
+            {"left end of the middle", {-10}},
+            {"on the edge", {0}},
+            {"right end of the middle", {10}},
+            {"just right", {11}},
+            {"well right", {30}},
+            {"onto the edge once the left gap is open", {-30, 0}},
+            {"onto the edge once the right gap is open", {30, 0}},
+            {"rightwards from the left gap until it lifts", {-30}, 3},
+            {"leftwards from the right gap until it lifts", {30}, -3},
+            {"on the edge in a wider window", {0}, 0, true},
+            {"just left in a wider window", {-11}, 0, true},
+        };
+        auto sideAt = [](int dx) {
+            return QString::fromLatin1(dx < -10 ? "left" : dx > 10 ? "right" : "middle");
+        };
+        // DRV dropped by the module at position 1: the request's old and new places and module.
+        const QHash<QString, QString> request{
+            {"left", "ff0103"}, {"right", "ff0203"}, {"middle", "010103"}};
+        const QHash<QString, Modules> after{
+            {"left", {0, 3, 4, 9}}, {"right", {0, 4, 3, 9}}, {"middle", {0, 3, 9}}};
+        const QSize size = window()->size();
+        for (const Row& row : rows) {
+            const QString at = QString::fromLatin1(row.name);
+            QVERIFY2(session_->setChain({0, 4, 9}), row.name);
+            QPointer<EffectItem> item = itemOf(4);
+            QVERIFY2(item, row.name);
+            if (row.wider) {
+                const QPoint before = item->mapTo(window(), QPoint());
+                window()->resize(size.width() + 300, size.height());
+                QVERIFY2(waitFor([&] { return item && item->mapTo(window(), QPoint()) != before; }),
+                         row.name);
+                QVERIFY2(item, row.name);
+            }
+            const QRect rest = item->pictureRect();
+            const QPoint restPicture = item->mapTo(window(), rest.topLeft());
+            session_->chainRequests();  // what came before
+            EffectMenuButton* b = button(3);
+            QVERIFY(b);
+            pressAndLift(b, QPoint(std::min(b->width() - 1, 53), b->height() / 2));
+            EffectDragSession* drag = EffectDragSession::active();
+            QVERIFY2(drag, row.name);
+            const QPoint hot = drag->data().hotSpot;
+            QVERIFY(hot.x() > 30);  // so the pointer stays over the module at every stop
+            QString shown;
+            int dx = 0;
+            auto stop = [&](int to) {
+                dx = to;
+                pointer_ = restPicture - QPoint(rest.left(), 0) + QPoint(dx, 0) + hot;
+                QTest::mouseMove(window(), pointer_);
+                waitFor([&] {
+                    shown = item ? shownFeedback(*item, rest) : QStringLiteral("gone");
+                    return item && !item->isAnimating() && shown != u"moving";
+                });
+            };
+            for (int to : row.stops) {
+                stop(to);
+                QVERIFY2(shown == sideAt(dx),
+                         qPrintable(at + QStringLiteral(", at %1: shows %2").arg(dx).arg(shown)));
+            }
+            while (row.step != 0 && shown != u"middle" && std::abs(dx) <= 40) {
+                stop(dx + row.step);
+                QVERIFY2(shown == sideAt(dx),
+                         qPrintable(at + QStringLiteral(", at %1: shows %2").arg(dx).arg(shown)));
+            }
+            release();
+            QVERIFY(!EffectDragSession::active());
+            QStringList sent;
+            QVERIFY2(waitFor([&] {
+                         sent += session_->chainRequests();
+                         return !sent.isEmpty();
+                     }),
+                     row.name);
+            QCOMPARE(sent.size(), 1);
+            QVERIFY2(
+                sent[0].startsWith(QStringLiteral("18 10000001 01000401") + request[shown]),
+                qPrintable(
+                    at + QStringLiteral(": shows %1 at the release, sent %2").arg(shown, sent[0])));
+            QVERIFY2(session_->waitForPedalModules(after[shown]), row.name);
+            QVERIFY2(session_->waitForEditorModules(after[shown]), row.name);
+            window()->resize(size);
+            QVERIFY(waitFor([&] { return window()->size() == size; }));
+        }
+    }
+
+    void categoryDroppedOnTheHalvesOrOutside() {
+        QVERIFY(session_->setChain({0, 3, 4, 5, 9}));
         // The halves outside the modules: first and last.
         dropCategory(14, [&](QPoint) { return inHalf(true)(); });
         QVERIFY(session_->waitForPedalModules({14, 0, 3, 4, 5, 9}));
@@ -204,6 +318,7 @@ private slots:
         // Onto itself: refused, and nothing falls through to the area behind it.
         dropModule(2, [&](QPoint hot) { return besideModule(2, 40, hot)(); });
         // Escape ends a drag without a drop.
+        QVERIFY(itemOf(0));
         pressAndLift(itemOf(0), itemOf(0)->pictureRect().center());
         hover(inHalf(false));
         QTest::keyClick(window(), Qt::Key_Escape);
@@ -231,8 +346,11 @@ private slots:
     void chainPushedDuringADrag() {
         QVERIFY(session_->setChain({0, 1, 2, 3, 4}));
         EffectItem* dragged = itemOf(1);
+        QVERIFY(dragged);
         pressAndLift(dragged, dragged->pictureRect().center());
-        const QPoint hot = EffectDragSession::active()->data().hotSpot;
+        EffectDragSession* drag = EffectDragSession::active();
+        QVERIFY(drag);
+        const QPoint hot = drag->data().hotSpot;
         hover(besideModule(3, -15, hot));
         QVERIFY(session_->pedal().control({"chain-move", "4", "0"}));
         QVERIFY(session_->waitForEditorModules({4, 0, 1, 2, 3}));
@@ -247,6 +365,7 @@ private slots:
     void dropAfterThePedalRemovedTheModule() {
         QVERIFY(session_->setChain({0, 1, 2, 3}));
         EffectItem* dragged = itemOf(1);
+        QVERIFY(dragged);
         pressAndLift(dragged, dragged->pictureRect().center());
         hover(inHalf(false));
         QVERIFY(session_->pedal().control({"chain-remove", "1"}));
@@ -355,6 +474,7 @@ private slots:
     void unplugDuringADrag() {
         QVERIFY(session_->setChain({0, 1}));
         EffectItem* dragged = itemOf(0);
+        QVERIFY(dragged);
         pressAndLift(dragged, dragged->pictureRect().center());
         hover(inHalf(false));
         QVERIFY(session_->unplug());
@@ -368,6 +488,14 @@ private slots:
         QVERIFY(session_->setChain({2, 3}));
         dropModule(3, [&](QPoint) { return inHalf(true)(); });
         QVERIFY(session_->waitForPedalModules({3, 2}));
+    }
+
+    // A test that failed in the middle of a drag leaves no drag to the next.
+    void cleanup() {
+        if (EffectDragSession* drag = EffectDragSession::active()) {
+            drag->cancel();
+            release();
+        }
     }
 
     void cleanupTestCase() { session_.reset(); }

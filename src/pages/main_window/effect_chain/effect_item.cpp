@@ -14,6 +14,7 @@
 #include <QApplication>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QTimer>
 #include <QVariantAnimation>
 
 #include <algorithm>
@@ -85,6 +86,12 @@ int EffectItem::rightRoom() const {
     return qRound(rightGrow_->currentValue().toDouble() * placeholderRoom());
 }
 
+bool EffectItem::isAnimating() const {
+    return leftGrow_->state() == QAbstractAnimation::Running ||
+           rightGrow_->state() == QAbstractAnimation::Running ||
+           lift_->state() == QAbstractAnimation::Running;
+}
+
 void EffectItem::setPlaceholderLimit(int width) {
     placeholderLimit_ = std::max(minimumPlaceholder, width);
     updateGeometry();
@@ -109,8 +116,22 @@ QRect EffectItem::nameRect() const {
     return {leftRoom() + (columnWidth - nameWidth) / 2, nameTop, nameWidth, nameHeight};
 }
 
-int EffectItem::columnLeftInWindow() const {
-    return mapTo(window(), QPoint(leftRoom(), 0)).x();
+void EffectItem::measureGlobalOffset() {
+    // Without its own gap, should one be closing still.
+    globalOffset_ = mapTo(window(), QPoint(leftRoom(), 0));
+    measured_ = true;
+}
+
+void EffectItem::restingPlaceMoved() {
+    if (measured_) measureGlobalOffset();
+}
+
+void EffectItem::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    if (measured_) return;
+    QTimer::singleShot(0, this, [this] {
+        if (!measured_) measureGlobalOffset();
+    });
 }
 
 QString EffectItem::shownName() const {
@@ -227,21 +248,24 @@ void EffectItem::setSide(EffectOnWillAccptState side, bool hovered) {
 bool EffectItem::effectDragEnter(const EffectDragingData& data) {
     // A chain module is not dropped on itself.
     if (data.moveExisting && data.slotId >= 0 && data.slotId == effect_.slotId) return false;
+    // A view made during the drag may meet it before its first frame; no gap of it is open yet.
+    if (!measured_) measureGlobalOffset();
     placeholder_ = data.picture;
     return true;
 }
 
 void EffectItem::effectDragMove(const EffectDragingData&, QPoint pictureTopLeft, QPoint) {
-    setSide(dropSideFor(pictureTopLeft.x(), columnLeftInWindow()), true);
+    setSide(dropSideFor(pictureTopLeft.x(), globalOffset_.x()), true);
 }
 
 void EffectItem::effectDragLeave() {
-    setSide(EffectOnWillAccptState::middle, false);
+    // The side stays as shown last: a release leaves the view just before it drops there.
+    setSide(dropSide_, false);
 }
 
-void EffectItem::effectDrop(const EffectDragingData& data, QPoint pictureTopLeft, QPoint) {
+void EffectItem::effectDrop(const EffectDragingData& data, QPoint, QPoint) {
     if (!controller_) return;
-    const EffectOnWillAccptState side = dropSideFor(pictureTopLeft.x(), columnLeftInWindow());
-    controller_->carryOut(data, planModuleDrop(data, side, controller_->positionOf(effect_),
+    // What the view showed at the release: the gap on that side open, or the module lifted.
+    controller_->carryOut(data, planModuleDrop(data, dropSide_, controller_->positionOf(effect_),
                                                controller_->positionOfDragged(data)));
 }

@@ -30,13 +30,20 @@ public:
     const Effect& effect() const { return effect_; }
     EffectOnWillAccptState dropSide() const { return dropSide_; }
     bool dragHovers() const { return hovered_; }
+    // The feedback of a drag (a gap opening or closing, the lift) is still on its way.
+    bool isAnimating() const;
 
     // In this widget's coordinates, without the placeholders' room.
     QRect switchRect() const;
     QRect pictureRect() const;
     QRect nameRect() const;
-    // The module column's left edge in window coordinates, measured now.
-    int columnLeftInWindow() const;
+    // The view's left edge in window coordinates where it rests, measured once after its first
+    // frame; (0, 0) before. A drag's side is judged against it, so the gaps that open and close
+    // as the drag moves, and move the row, do not move the sides.
+    QPoint globalOffset() const { return globalOffset_; }
+    // Measures the resting place again after the chain panel's size changed with no drag
+    // running; a view not yet measured waits for its first frame.
+    void restingPlaceMoved();
     // The model name as drawn (cut to its room).
     QString shownName() const;
     // The widest a placeholder may open, so that the chain keeps within its area.
@@ -52,6 +59,7 @@ public:
     void effectDrop(const EffectDragingData& data, QPoint pictureTopLeft, QPoint pointer) override;
 
 protected:
+    void showEvent(QShowEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
@@ -61,6 +69,7 @@ private:
     int placeholderRoom() const;
     int leftRoom() const;
     int rightRoom() const;
+    void measureGlobalOffset();
     void setSide(EffectOnWillAccptState side, bool hovered);
     void animateTo(QVariantAnimation* animation, double value);
     void openMenu(QPoint windowPosition);
@@ -71,6 +80,8 @@ private:
     bool selected_;
     EffectOnWillAccptState dropSide_ = EffectOnWillAccptState::middle;
     bool hovered_ = false;
+    QPoint globalOffset_;
+    bool measured_ = false;
     QPixmap placeholder_;
     int placeholderLimit_ = 1 << 20;
     QVariantAnimation* leftGrow_;

@@ -97,6 +97,9 @@ void RvEffectChainWidget::showEvent(QShowEvent* event) {
 void RvEffectChainWidget::resizeEvent(QResizeEvent* event) {
     QWidget::resizeEvent(event);
     limitPlaceholders();
+    // The centred row has moved with the panel; its layout has already placed it.
+    if (!EffectDragSession::active())
+        for (EffectItem* item : items_) item->restingPlaceMoved();
 }
 
 void RvEffectChainWidget::limitPlaceholders() {
