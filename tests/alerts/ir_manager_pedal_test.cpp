@@ -9,7 +9,6 @@
 
 #include <nlohmann/json.hpp>
 
-
 #include "alerts/alert_test_window.h"
 #include "common/task/ir_import/ir_import_task.h"
 #include "common/task/rv_task_manager.h"
@@ -162,20 +161,73 @@ private slots:
             QVERIFY(w.toasts[0].startsWith("ToastMessageType.warning|"));
             manager->closeRoute();
         }
-        for (const QString& name : {QString("empty.wav"), QString("notes.wav")}) {
-            Window w;
-            const QByteArray bytes =
-                name == "empty.wav" ? QByteArray() : QByteArray("Notes about a cabinet.\n");
-            QVERIFY(!openManager(w, {file("good.wav", mono24()), file(name, bytes)}));
-            auto* warning = qobject_cast<WarningDialog*>(w.top());
-            QVERIFY(warning);
-            QCOMPARE(child<QLabel>(warning, "message")->text(), QString("Wrong file type"));
-            click(child(warning, "confirm"));
-        }
         QTest::qWait(300);  // past the import's start delay
         QVERIFY(idleMachine());
         QCOMPARE(center.irImportProgress(), progressBefore);
         QVERIFY(pedalIrs() == before);
+    }
+
+    // A file whose content is no WAV file the import can read, chosen between two good ones:
+    // the IR manager takes the batch, and the import asks about that file when its turn comes.
+    // "Continue" imports the others and leaves the bad file's slot as it was; "Cancel" keeps
+    // the file that reached the pedal before it and sends nothing after it.
+    void aBadFileInTheBatchIsAskedAbout_data() {
+        QTest::addColumn<QString>("badName");
+        QTest::addColumn<QByteArray>("badBytes");
+        QTest::addColumn<bool>("carryOn");
+        QTest::newRow("5 bytes, Continue") << "notwav.wav" << QByteArray("hello") << true;
+        QTest::newRow("5 bytes, Cancel") << "notwav.wav" << QByteArray("hello") << false;
+        QTest::newRow("empty, Continue") << "empty.wav" << QByteArray() << true;
+        QTest::newRow("text, Cancel") << "notes.wav" << QByteArray(200, 'a') << false;
+    }
+    void aBadFileInTheBatchIsAskedAbout() {
+        QFETCH(QString, badName);
+        QFETCH(QByteArray, badBytes);
+        QFETCH(bool, carryOn);
+        static int batch = 0;
+        ++batch;
+        // New names for every batch, so that a slot written again is told from one left alone.
+        const QString first = QStringLiteral("first%1").arg(batch);
+        const QString last = QStringLiteral("last%1").arg(batch);
+        const PedalIrs before = pedalIrs();
+        QCOMPARE(before.size(), std::size_t(20));
+        Window w;
+        SlotChoiceAlert* manager =
+            openManager(w, {file(first + ".wav", mono24()), file(badName, badBytes),
+                            file(last + ".wav", stereo16())});
+        QVERIFY(manager);
+        QCOMPARE(child<QLabel>(manager, "count")->text(), QString("Select Location (0 / 3)"));
+        for (int slot : {4, 9, 15}) tapRow(manager, slot);
+        click(child(manager, "import"));
+
+        WarningDialog* question = nullptr;
+        QVERIFY2(waitFor([&] { return (question = qobject_cast<WarningDialog*>(w.top())); }),
+                 pedal_->log().c_str());
+        QCOMPARE(child<QLabel>(question, "title")->text(), QString("Import IR"));
+        QCOMPARE(child<QLabel>(question, "message")->text(),
+                 badName + " file error, will it continue?");
+        // The file before it is on the pedal already.
+        QVERIFY(waitFor([&] { return pedalIrs().at(4).first == first.toStdString(); }));
+        click(child(question, carryOn ? "confirm" : "cancel"));
+
+        auto& center = RvModelManagerCenter::sharedInstance();
+        // Either way the import ends on the pedal's list, which the window then shows.
+        QVERIFY2(waitFor([&] {
+                     return w.open().isEmpty() && idleMachine() &&
+                            center.userIRs().at(4).name == first;
+                 }),
+                 pedal_->log().c_str());
+        QCOMPARE(w.toasts,
+                 carryOn ? QStringList{"ToastMessageType.success|Import Success"} : QStringList{});
+        const PedalIrs after = pedalIrs();
+        QCOMPARE(after.size(), std::size_t(20));
+        for (int slot = 0; slot < 20; ++slot) {
+            if (slot == 4 || (slot == 15 && carryOn))
+                QCOMPARE(after[slot].first, (slot == 4 ? first : last).toStdString());
+            else
+                QVERIFY2(after[slot] == before[slot], qPrintable(QString::number(slot)));
+        }
+        QCOMPARE(center.userIRs().at(15).name, QString::fromStdString(after[15].first));
     }
 
     // The pedal pulled out while the import asks about a file: the import closes its question

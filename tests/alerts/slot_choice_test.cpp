@@ -117,8 +117,7 @@ private slots:
         QTest::newRow("a dollar sign in the name") << "dollar" << kBadName;
         QTest::newRow("a letter outside ASCII") << "accent" << kBadName;
         QTest::newRow("a folder named x.wav") << "folder" << kBadName;
-        QTest::newRow("a 0-byte file") << "empty" << kWrongType;
-        QTest::newRow("a text file named .wav") << "text" << kWrongType;
+        QTest::newRow("a file over 64 MiB") << "huge" << kBadName;
     }
     void irFilesRefused() {
         QFETCH(QString, what);
@@ -129,12 +128,16 @@ private slots:
         if (what == "txt") paths << file("drum.wav.txt", monoWav());
         if (what == "dollar") paths << file("Cab$1.wav", monoWav());
         if (what == "accent") paths << file(QString::fromUtf8("Caf\u00e9.wav"), monoWav());
+        if (what == "huge") {
+            // Sparse: the size alone is refused, before anything is read.
+            QFile huge(file("huge.wav", monoWav()));
+            QVERIFY(huge.resize((qint64(64) << 20) + 1));
+            paths << huge.fileName();
+        }
         if (what == "folder") {
             QDir(dir_.path()).mkdir("folder.wav");
             paths << dir_.filePath("folder.wav");
         }
-        if (what == "empty") paths << file("empty.wav", QByteArray());
-        if (what == "text") paths << file("readme.wav", QByteArray(200, 'a'));
         Window w;
         QCOMPARE(openManager(w, paths), nullptr);
         QCOMPARE(w.open().size(), 1);  // the spinner closed, the warning open

@@ -5,13 +5,11 @@
 #include <QFile>
 #include <QFileInfo>
 
-#include <cstring>
 #include <memory>
 
 #include "common/files/rv_file_chooser.h"
 #include "common/l10n/rv_translator.h"
 #include "common/task/ir_import/ir_import_task.h"
-#include "common/task/ir_import/wav_ir_data.h"
 #include "common/usb_tools/rv_device_manager.h"
 #include "model/catalogue/rv_model_manager_center.h"
 #include "rv_components/alerts/name_rules.h"
@@ -33,16 +31,6 @@ const char* const kWrongType = "Wrong file type";
 const char* const kTooMany = "The number of files imported into IR cannot exceed 20";
 const char* const kBadName =
     "The audio file name you selected contains unsupported characters. please try again.";
-
-// A file the import can take: RIFF/WAVE with a format it reads, or one for the device library
-// to convert. Anything else (an empty file, a text file named .wav) would only fail mid-import.
-bool isUsableWav(const QByteArray& bytes) {
-    const auto header = getFileWavHdr(bytes);
-    if (!header || std::memcmp(header->riffId, "RIFF", 4) != 0 ||
-        std::memcmp(header->waveId, "WAVE", 4) != 0)
-        return false;
-    return needsConversion(*header) || !wavSampleList(bytes).isEmpty();
-}
 
 std::optional<QByteArray> readWhole(const QString& path) {
     const QFileInfo info(path);
@@ -134,12 +122,10 @@ IrFileCheck checkIrFiles(const QStringList& paths) {
     for (const QString& name : files.names)
         if (!name_rules::isValidString(name)) return {{}, kBadName};
     for (const QString& path : paths) {
+        // What the content holds is the import's to judge: it asks about a file it cannot
+        // read, so that the user can go on with the others.
         const auto bytes = readWhole(path);
         if (!bytes) return {{}, kBadName};
-        if (!isUsableWav(*bytes)) {
-            qDebug().noquote() << "IR file refused, not a WAV file the import reads:" << path;
-            return {{}, kWrongType};
-        }
         files.contents << *bytes;
     }
     files.paths = paths;

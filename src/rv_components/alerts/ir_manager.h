@@ -20,9 +20,9 @@ struct IrChosenFiles {
 };
 
 // The IR manager's checks of chosen files, in order: the type by extension, at most 20 files,
-// the name characters, then each file read whole (regular files up to 64 MiB) and its content
-// a WAV file the import can read. Gives the files, or the English text of the refusal
-// (empty when there is nothing to refuse or import).
+// the name characters, then each file read whole (regular files up to 64 MiB). The content is
+// not judged here: the import asks about a file it cannot read. Gives the files, or the English
+// text of the refusal (empty when there is nothing to refuse or import).
 struct IrFileCheck {
     std::optional<IrChosenFiles> files;
     QString refusal;
