@@ -1,7 +1,8 @@
 // The IR import in the whole editor against a virtual pedal: the IR manager opened, slots ticked
 // and "Import" pressed as a user does, with the connection page that follows the pedal. A pedal
 // pulled out mid-import closes the import's alerts and says so; an import in which every file
-// was skipped is not reported as a success.
+// was skipped is not reported as a success. A pedal pulled out while the files are being chosen
+// closes the file dialog, and nothing opens after it.
 
 #include "alerts/alert_test_window.h"
 #include "common/task/ir_import/ir_import_task.h"
@@ -11,7 +12,9 @@
 #include "rv_components/alerts/rv_alert_widget.h"
 #include "top_bar/connected_app.h"
 #include "widgets/common/warning_dialog.h"
+#include "widgets/files/rv_dialog_file_chooser.h"
 
+#include <QFileDialog>
 #include <QLabel>
 
 using namespace alerttest;
@@ -25,6 +28,26 @@ constexpr int kInterval = 300;  // between resends; the time-out follows four of
 // 24-bit 44100 Hz mono: sent as it is.
 QByteArray mono24() {
     return irtest::wav24(irtest::ramp(3 * 500));
+}
+
+// A chooser that keeps the request open until the test answers it, and cannot be closed: it
+// answers whenever the user picks, as a dialog would that nothing closes.
+class HeldChooser : public RvFileChooser {
+public:
+    Done done;
+    void choose(const RvFileRequest&, Done d) override { done = std::move(d); }
+    static HeldChooser& install() {
+        auto chooser = std::make_unique<HeldChooser>();
+        HeldChooser& ref = *chooser;
+        setFileChooser(std::move(chooser));
+        return ref;
+    }
+};
+
+QFileDialog* openFileDialog() {
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (auto* d = qobject_cast<QFileDialog*>(w); d && d->isVisible()) return d;
+    return nullptr;
 }
 
 }  // namespace
@@ -122,6 +145,39 @@ private slots:
         QCOMPARE(text(warning(), "message"), QString("odd16.wav file error, will it continue?"));
         QVERIFY(unplug());
         checkEndedWithNotice();
+        QVERIFY(replug());
+    }
+
+    // Pulled out while the IR files are being chosen: the system's file dialog closes, and a
+    // choice that still comes (from a chooser that cannot close) opens nothing over the
+    // no-device page.
+    void unplugWhileChoosingFiles_data() {
+        QTest::addColumn<bool>("systemDialog");
+        QTest::newRow("the system file dialog") << true;
+        QTest::newRow("a chooser that answers after the unplug") << false;
+    }
+    void unplugWhileChoosingFiles() {
+        QFETCH(bool, systemDialog);
+        const QString path = file("late.wav", mono24());
+        HeldChooser* held = nullptr;
+        if (systemDialog)
+            RvDialogFileChooser::install();
+        else
+            held = &HeldChooser::install();
+        RvAlertWidget::getIrManageView();
+        if (systemDialog)
+            QVERIFY(waitUntil([] { return openFileDialog() != nullptr; }));
+        else
+            QVERIFY(held->done);
+        QVERIFY(unplug());
+        if (systemDialog) {
+            QVERIFY(waitUntil([] { return openFileDialog() == nullptr; }));
+        } else {
+            held->done({path});
+        }
+        QVERIFY(open().isEmpty());
+        QVERIFY(!app_.app().window().findChild<QWidget*>("irManager"));
+        QVERIFY(toasts_.isEmpty());
         QVERIFY(replug());
     }
 

@@ -50,6 +50,32 @@ private slots:
         QVERIFY(answer->isEmpty());
         QTRY_VERIFY_WITH_TIMEOUT(!openDialog(), 5000);
     }
+
+    // A request made within a scope closes, answered once as cancelled, when the scope ends;
+    // a scope that ends in the answer itself gets no second answer.
+    void closesWhenItsScopeEnds() {
+        QStringList answers;
+        auto* scope = new QObject;
+        fileChooser().chooseWithin(scope, {RvFileRequest::Kind::OpenFiles, "Import IR", {"wav"}},
+                                   [&](const QStringList& paths) { answers << paths.join(','); });
+        QTRY_VERIFY_WITH_TIMEOUT(openDialog(), 5000);
+        delete scope;
+        QCOMPARE(answers, QStringList{QString()});
+        QTRY_VERIFY_WITH_TIMEOUT(!openDialog(), 5000);
+
+        answers.clear();
+        QPointer<QObject> ending = new QObject;
+        fileChooser().chooseWithin(ending, {RvFileRequest::Kind::Folder, "Export", {}},
+                                   [&](const QStringList& paths) {
+                                       answers << paths.join(',');
+                                       delete ending.data();
+                                   });
+        QTRY_VERIFY_WITH_TIMEOUT(openDialog(), 5000);
+        openDialog()->reject();
+        QCOMPARE(answers, QStringList{QString()});
+        QVERIFY(!ending);
+        QTRY_VERIFY_WITH_TIMEOUT(!openDialog(), 5000);
+    }
 };
 
 QTEST_MAIN(DialogFileChooserTest)

@@ -6,6 +6,8 @@
 #include <functional>
 #include <memory>
 
+class QObject;
+
 // What the user is asked to choose.
 struct RvFileRequest {
     enum class Kind { OpenFile, OpenFiles, Folder };
@@ -21,6 +23,13 @@ public:
     using Done = std::function<void(const QStringList& paths)>;
     virtual ~RvFileChooser() = default;
     virtual void choose(const RvFileRequest& request, Done done) = 0;
+    // As choose(), and the request closes, answered as cancelled, once `scope` is destroyed:
+    // a choice that can no longer be used is not left on screen. A chooser that cannot close
+    // its request answers as choose() does.
+    virtual void chooseWithin(QObject* scope, const RvFileRequest& request, Done done) {
+        (void)scope;
+        choose(request, std::move(done));
+    }
 };
 
 // The installed chooser. Without one every request is answered as cancelled, with a debug line.

@@ -7,6 +7,8 @@
 
 #include <memory>
 
+#include "common/event_bus/connection_events.h"
+#include "common/event_bus/global_event_bus.h"
 #include "common/files/rv_file_chooser.h"
 #include "common/l10n/rv_translator.h"
 #include "common/task/ir_import/ir_import_task.h"
@@ -168,16 +170,29 @@ void RvAlertWidget::getIrManageView() {
     request.title = rvTr("Import IR");
     // Both cases, for file dialogs that match patterns case by case.
     request.extensions = {QStringLiteral("wav"), QStringLiteral("WAV")};
-    fileChooser().choose(request, [spinner, window](const QStringList& paths) {
-        // Only the spinner closes: whatever else is open stays.
-        if (spinner) spinner->closeRoute();
-        if (!window || paths.isEmpty()) return;
-        qDebug().noquote() << "Chose file:" << paths.join(QStringLiteral(", "));
-        const IrFileCheck check = checkIrFiles(paths);
-        if (!check.refusal.isEmpty()) {
-            warn(check.refusal);
-            return;
-        }
-        if (check.files) showManager(window, *check.files);
-    });
+    // Lives while the chooser is open, and ends when the pedal goes: the chooser closes with
+    // it, and files chosen after that open nothing, since no import could run.
+    QPointer<QObject> choosing = new QObject(window);
+    GlobalEventBus::instance().subscribe<RvDeviceStateChangeEvent>(
+        choosing, [choosing](const RvDeviceStateChangeEvent& e) {
+            if (e.status == ConnectionStatus::notConnected) delete choosing.data();
+        });
+    fileChooser().chooseWithin(
+        choosing, request, [spinner, window, choosing](const QStringList& paths) {
+            // Only the spinner closes: whatever else is open stays.
+            if (spinner) spinner->closeRoute();
+            if (!choosing) {
+                if (!paths.isEmpty()) qDebug() << "IR files chosen after the pedal went: ignored";
+                return;
+            }
+            delete choosing.data();
+            if (!window || paths.isEmpty()) return;
+            qDebug().noquote() << "Chose file:" << paths.join(QStringLiteral(", "));
+            const IrFileCheck check = checkIrFiles(paths);
+            if (!check.refusal.isEmpty()) {
+                warn(check.refusal);
+                return;
+            }
+            if (check.files) showManager(window, *check.files);
+        });
 }

@@ -4,6 +4,10 @@
 #include <QFileDialog>
 
 void RvDialogFileChooser::choose(const RvFileRequest& request, Done done) {
+    chooseWithin(nullptr, request, std::move(done));
+}
+
+void RvDialogFileChooser::chooseWithin(QObject* scope, const RvFileRequest& request, Done done) {
     auto* dialog = new QFileDialog(QApplication::activeWindow(), request.title);
     dialog->setAttribute(Qt::WA_DeleteOnClose);
     switch (request.kind) {
@@ -30,6 +34,11 @@ void RvDialogFileChooser::choose(const RvFileRequest& request, Done done) {
                              result == QDialog::Accepted ? dialog->selectedFiles() : QStringList();
                          if (done) done(paths);
                      });
+    // Only while it is open: a scope that ends in the answer itself gets no second answer.
+    if (scope)
+        QObject::connect(scope, &QObject::destroyed, dialog, [dialog] {
+            if (dialog->isVisible()) dialog->reject();
+        });
     dialog->open();
 }
 

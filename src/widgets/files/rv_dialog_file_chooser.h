@@ -7,6 +7,7 @@
 class RvDialogFileChooser : public RvFileChooser {
 public:
     void choose(const RvFileRequest& request, Done done) override;
+    void chooseWithin(QObject* scope, const RvFileRequest& request, Done done) override;
 
     // Makes it the program's file chooser.
     static void install();
