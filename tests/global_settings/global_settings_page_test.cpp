@@ -9,6 +9,7 @@
 #include "multi_window/rv_multi_sub_window_manager.h"
 #include "multi_window/window_creation_text.h"
 #include "widgets/controls/animation_scale.h"
+#include "widgets/controls/filtered_line_edit.h"
 #include "widgets/controls/real_slider_base.h"
 #include "widgets/dropdown_search/dropdown_popup.h"
 #include "widgets/dropdown_search/dropdown_search.h"
@@ -98,7 +99,7 @@ private slots:
         QVERIFY(sent_.isEmpty());
     }
 
-    void aRefreshLeavesTheSliderBeingDraggedAlone() {
+    void aRefreshLeavesTheSliderBeingDraggedAloneUntilReleased() {
         GlobalDataStruct record;
         auto window = windowWith(record);
         QVERIFY(QTest::qWaitForWindowExposed(window.get()));
@@ -119,7 +120,11 @@ private slots:
         QMouseEvent release(QEvent::MouseButtonRelease, at, track->mapToGlobal(at), Qt::LeftButton,
                             Qt::NoButton, Qt::NoModifier);
         QApplication::sendEvent(track, &release);
-        // The next record is shown once the user has let go.
+        // Let go, it shows the record it was given meanwhile, and sends nothing for it.
+        QCOMPARE(slider->value(), -10.0);
+        QCOMPARE(slider->valueField()->text(), slider->displayText(-10));
+        QCOMPARE(sent_.size(), 1);
+        // The next record is shown at once.
         record.globalDataUSBAudio.recLevel = -8;
         refreshWith(*window, record);
         QTRY_COMPARE(slider->value(), -8.0);

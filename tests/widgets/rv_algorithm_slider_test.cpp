@@ -267,6 +267,34 @@ private slots:
         QCOMPARE(reports(spy), (QList<double>{70, 20}));
     }
 
+    void aRefreshDuringADragIsShownAtTheRelease() {
+        auto* slider = new RvAlgorithmSlider(config(-60, 0, -20, 0.5));
+        auto window = showInWindow(slider);
+        QSignalSpy spy(slider, &RvAlgorithmSlider::changed);
+        RealSliderBase* t = track(*slider);
+
+        // The last refresh of the hold is shown when the user lets go, and not reported; a move
+        // of less than a step after it sends nothing, so the refresh still stands.
+        press(t, -25);
+        slider->apply(config(-60, 0, -40, 0.5));
+        slider->apply(config(-60, 0, -45, 0.5));
+        moveTo(t, QPointF(t->xFor(-25) + 0.2, t->height() / 2.0));
+        QCOMPARE(slider->value(), -25.0);
+        release(t);
+        QCOMPARE(slider->value(), -45.0);
+        QCOMPARE(t->value(), -45.0);
+        QCOMPARE(slider->valueField()->text(), slider->displayText(-45));
+        QCOMPARE(reports(spy), QList<double>{-25});
+
+        // A step the user sends after the refresh wins: the pedal then holds the user's value.
+        press(t, -30);
+        slider->apply(config(-60, 0, -45, 0.5));
+        moveTo(t, pointFor(t, -31));
+        release(t);
+        QCOMPARE(slider->value(), -31.0);
+        QCOMPARE(reports(spy), (QList<double>{-25, -30, -31}));
+    }
+
     void updateInPlace() {
         auto* slider = new RvAlgorithmSlider(config(0, 100, 50, 1));
         auto window = showInWindow(slider);

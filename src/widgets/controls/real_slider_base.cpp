@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 RealSliderBase::RealSliderBase(QWidget* parent) : QWidget(parent) {
     setFocusPolicy(Qt::NoFocus);
@@ -25,6 +26,12 @@ void RealSliderBase::setDivisions(int divisions) {
 void RealSliderBase::setValue(double value) {
     value_ = value;
     update();
+}
+
+double RealSliderBase::ownerValue(double current, double given) {
+    if (!dragging_) return given;
+    kept_ = given;
+    return current;
 }
 
 QRectF RealSliderBase::trackSpan() const {
@@ -59,6 +66,7 @@ void RealSliderBase::mousePressEvent(QMouseEvent* event) {
         return;
     }
     dragging_ = true;
+    kept_.reset();
     emit dragStarted();
     emit positionReported(positionAt(event->position().x()));
 }
@@ -70,15 +78,18 @@ void RealSliderBase::mouseMoveEvent(QMouseEvent* event) {
 
 void RealSliderBase::mouseReleaseEvent(QMouseEvent* event) {
     if (event->button() != Qt::LeftButton || !dragging_) return;
+    finishDrag();
+}
+
+void RealSliderBase::finishDrag() {
     dragging_ = false;
+    if (const std::optional<double> kept = std::exchange(kept_, std::nullopt))
+        emit keptValueReleased(*kept);
     emit dragFinished();
 }
 
 void RealSliderBase::hideEvent(QHideEvent* event) {
     QWidget::hideEvent(event);
     // A slider hidden under the pointer gets no release; the drag ends here.
-    if (dragging_) {
-        dragging_ = false;
-        emit dragFinished();
-    }
+    if (dragging_) finishDrag();
 }

@@ -3,9 +3,15 @@
 #include <QRectF>
 #include <QWidget>
 
+#include <optional>
+
 // A horizontal slider over a real range, drawn by its subclass. A press on the track and every
 // move with the left button held report the position under the pointer; with divisions the
 // position snaps to them. Setting the value never reports.
+//
+// While the user holds the slider, its owner's values are kept rather than shown, so that the
+// thumb stays under the pointer; the last one kept comes back at the release, so that the
+// control then shows what its owner last gave without being moved again.
 class RealSliderBase : public QWidget {
     Q_OBJECT
 public:
@@ -22,6 +28,13 @@ public:
 
     bool isDragging() const { return dragging_; }
 
+    // The value to show for one the owner gives: `given`, or while the user holds the slider
+    // `current`, with `given` kept for the release.
+    double ownerValue(double current, double given);
+    // A value the user sends during the hold replaces what was kept: the device then holds
+    // the user's value.
+    void dropKeptValue() { kept_.reset(); }
+
     QSize sizeHint() const override { return QSize(160, 24); }
     QSize minimumSizeHint() const override { return QSize(40, 24); }
 
@@ -33,6 +46,8 @@ public:
 signals:
     void dragStarted();
     void positionReported(double position);
+    // At the release, before `dragFinished`, when an owner's value was kept during the hold.
+    void keptValueReleased(double value);
     void dragFinished();
 
 protected:
@@ -48,9 +63,12 @@ protected:
     void hideEvent(QHideEvent* event) override;
 
 private:
+    void finishDrag();
+
     double min_ = 0;
     double max_ = 1;
     double value_ = 0;
     int divisions_ = 0;
     bool dragging_ = false;
+    std::optional<double> kept_;
 };

@@ -100,7 +100,12 @@ EQSliderWidget::EQSliderWidget(const Config& config, QWidget* parent) : QWidget(
     field_->setAlignment(Qt::AlignCenter);
     connect(track_, &RealSliderBase::dragStarted, this, &EQSliderWidget::onPressed);
     connect(track_, &RealSliderBase::positionReported, this, &EQSliderWidget::onPosition);
+    connect(track_, &RealSliderBase::keptValueReleased, this, [this](double value) {
+        value_ = value;
+        showValue();
+    });
     connect(track_, &RealSliderBase::dragFinished, this, &EQSliderWidget::onReleased);
+    connect(this, &EQSliderWidget::changed, track_, &RealSliderBase::dropKeptValue);
     connect(field_, &FilteredLineEdit::committed, this, &EQSliderWidget::onCommitted);
     apply(config);
 }
@@ -139,9 +144,10 @@ void EQSliderWidget::apply(const Config& config) {
     config_ = config;
     if (!(config_.max >= config_.min)) config_.max = config_.min;
     precision_ = getValuePrecision(decimalText(config_.step));
-    // The drag the user is making wins over a refresh; a value that is no number shows the
-    // minimum rather than "nan".
-    if (!dragging_) value_ = std::isfinite(config.value) ? config.value : config_.min;
+    // The drag the user is making wins over a refresh until the user lets go; a value that is
+    // no number shows the minimum rather than "nan".
+    const double given = std::isfinite(config.value) ? config.value : config_.min;
+    value_ = dragging_ ? track_->ownerValue(value_, given) : given;
 
     track_->setRange(config_.min, config_.max);
     track_->setLook(config_.isProgress, canDrag(), config_.backgroundColor, config_.lineColor);

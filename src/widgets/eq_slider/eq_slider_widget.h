@@ -19,7 +19,8 @@ class EqSliderTrack;
 // The user's changes come out as `changed` (every drag step, repeated values included, a wheel
 // notch, and every time the field is left); `pointer` tells when a pointer goes down on the
 // slider and up again. The owner updates the control in place with `apply`, which never
-// reports: a value the user is dragging, and text the user is typing, stay.
+// reports: a value the user is dragging, and text the user is typing, stay. The last value
+// given during a drag is shown when the user lets go, unless the user sent one after it.
 //
 // The control is `width` wide and at least `height` high, taller when its slider, gap and field
 // need more; the parts are centred in it.

@@ -65,6 +65,11 @@ RvAlgorithmSlider::RvAlgorithmSlider(const Config& config, QWidget* parent) : QW
 
     connect(track_, &RealSliderBase::dragStarted, this, &RvAlgorithmSlider::onDragStarted);
     connect(track_, &RealSliderBase::positionReported, this, &RvAlgorithmSlider::onPosition);
+    connect(track_, &RealSliderBase::keptValueReleased, this, [this](double value) {
+        value_ = guarded(value);
+        showValue();
+    });
+    connect(this, &RvAlgorithmSlider::changed, track_, &RealSliderBase::dropKeptValue);
     connect(field_, &FilteredLineEdit::committed, this, &RvAlgorithmSlider::onCommitted);
     apply(config);
 }
@@ -108,8 +113,8 @@ void RvAlgorithmSlider::apply(const Config& config) {
     config_ = config;
     if (!(config_.max >= config_.min)) config_.max = config_.min;
     precision_ = getValuePrecision(decimalText(config_.step));
-    // The drag the user is making wins over a refresh that was sent before it.
-    value_ = guarded(isDragging() ? value_ : config.value);
+    // The drag the user is making wins over a refresh until the user lets go.
+    value_ = guarded(track_->ownerValue(value_, config.value));
 
     setElidedTitle(title_, config_.title);
     const QList<QColor> colours = progressColours(config_.moduleName);

@@ -28,7 +28,8 @@ public:
     explicit RvAlgorithmSlider(const Config& config, QWidget* parent = nullptr);
 
     // Takes the owner's configuration. The value is left alone while the user drags, and the
-    // field's text while the user types.
+    // field's text while the user types; the last value given during a drag is shown when the
+    // user lets go, unless the user sent one after it.
     void apply(const Config& config);
 
     double value() const { return value_; }

@@ -72,7 +72,12 @@ RvSlider::RvSlider(const Config& config, QWidget* parent) : QWidget(parent) {
 
     connect(track_, &RealSliderBase::dragStarted, this, [this] { lastDragReport_.reset(); });
     connect(track_, &RealSliderBase::positionReported, this, &RvSlider::onPosition);
+    connect(track_, &RealSliderBase::keptValueReleased, this, [this](double value) {
+        value_ = guarded(value);
+        showValue(false);
+    });
     connect(track_, &RealSliderBase::dragFinished, this, [this] { track_->update(); });
+    connect(this, &RvSlider::changed, track_, &RealSliderBase::dropKeptValue);
     connect(field_, &FilteredLineEdit::committed, this, &RvSlider::onCommitted);
     apply(config);
 }
@@ -108,7 +113,7 @@ std::optional<double> RvSlider::wheelStep(double value, double min, double max, 
 void RvSlider::apply(const Config& config) {
     config_ = config;
     if (!(config_.max >= config_.min)) config_.max = config_.min;
-    value_ = guarded(isDragging() ? value_ : config.value);
+    value_ = guarded(track_->ownerValue(value_, config.value));
 
     title_->setVisible(config_.title.has_value());
     auto* row = static_cast<QHBoxLayout*>(layout());

@@ -92,6 +92,12 @@ EQSliderWidget::Config volumeConfig(double value) {
     return c;
 }
 
+// Whether a slider shows `value` and was last given it: a slider the user holds shows the drag
+// and must still be given the pedal's value, to show it when the user lets go.
+bool shows(const EQSliderWidget* slider, double value) {
+    return slider->value() == value && slider->config().value == value;
+}
+
 }  // namespace
 
 RvEQSettingBody::RvEQSettingBody(RvGlobalSettingWindow& window)
@@ -208,7 +214,7 @@ void RvEQSettingBody::setGlobalEQValue(int stage, QPointF t, bool send) {
 void RvEQSettingBody::refresh() {
     const RvGlobalEQModel& r = record();
     switch_->apply(r.globalEQSwitch == 1);
-    if (volume_->value() != r.globalEQVolume) {
+    if (!shows(volume_, r.globalEQVolume)) {
         EQSliderWidget::Config volume = volume_->config();
         volume.value = r.globalEQVolume;
         volume_->apply(volume);
@@ -220,7 +226,7 @@ void RvEQSettingBody::refresh() {
             if (EQSliderWidget* slider = sliders_[stage][which]) {
                 const EQSliderWidget::Config next = stageSliderConfig(eqStages()[stage], which, r);
                 const EQSliderWidget::Config& now = slider->config();
-                if (next.value == slider->value() && next.operation == now.operation) continue;
+                if (shows(slider, next.value) && next.operation == now.operation) continue;
                 slider->apply(next);
             }
     graph_->showRecord(window_.globalEQModel);
