@@ -21,6 +21,7 @@
 #include "widgets/drag_move_box/drag_move_box.h"
 #include "widgets/eq_slider/eq_slider_widget.h"
 #include "widgets/global_widgets/global_widgets.h"
+#include "widgets/widget_test_support.h"
 
 #include <QtTest>
 
@@ -256,6 +257,55 @@ private slots:
         window_->state().handleMethodCallback(QStringLiteral("refreshUI"),
                                               QStringLiteral("\"{}\""));
         QCOMPARE(shown().globalEQBand1Freq, -1.0);
+    }
+
+    // A slider held while the pedal resets its memory to the factory equaliser: once released it
+    // shows the pedal's value. Each row drags away from the factory value.
+    void aReleasedSliderShowsWhatThePedalHolds_data() {
+        QTest::addColumn<int>("stage");  // -1: the volume
+        QTest::addColumn<int>("which");
+        QTest::addColumn<int>("number");
+        QTest::addColumn<double>("dragTo");
+        QTest::newRow("volume") << -1 << 0 << kEqVolumeNumber << 60.0;
+        QTest::newRow("band 1 frequency") << 1 << 0 << 8 << 2000.0;
+        QTest::newRow("band 3 Q") << 3 << 1 << 17 << 4.0;
+        QTest::newRow("band 2 gain") << 2 << 2 << 14 << 8.0;
+    }
+    void aReleasedSliderShowsWhatThePedalHolds() {
+        QFETCH(int, stage);
+        QFETCH(int, which);
+        QFETCH(int, number);
+        QFETCH(double, dragTo);
+        widget_test::HeldSlider h;
+        widget_test::describe(
+            h, stage < 0 ? page()->volumeSlider() : page()->stageSlider(stage, which));
+        h.dragTo = dragTo;
+        h.pedalMoves = [this] { return pedal_->control({"factory-reset"}); };
+        h.pedalValue = [this, number]() -> std::optional<double> {
+            const double v = pedalValue(number);
+            if (v == -999) return std::nullopt;
+            return v;
+        };
+        widget_test::holdWhileThePedalMoves(h);
+    }
+
+    // A point dropped after the pedal reset its memory sends where it was dropped: the pedal
+    // then holds what the point and its sliders show.
+    void aPointDroppedAfterThePedalMovedItIsWhatThePedalHolds() {
+        DragMoveBox* band = page()->graph()->point(2);
+        QVERIFY(band && band->isVisible());
+        drag(band, {{-30, -10}, {-60, -40}}, false);
+        QVERIFY(band->isDragging());
+        const QPointF held = band->position();
+        QVERIFY(pedal_->control({"factory-reset"}));
+        QTRY_COMPARE(shown().globalEQBand2Gain, pedalValue(14));
+        QCOMPARE(band->position(), held);
+        dropPoint(band);
+        QVERIFY(pedalHolds(12, EqPointMapping::frequencyForX(held.x()), 0.01));
+        QVERIFY(pedalHolds(14, EqPointMapping::gainForY(held.y()), 0.01));
+        QVERIFY((band->position() - held).manhattanLength() < 0.01);
+        QCOMPARE(float(page()->stageSlider(2, 2)->value()), float(pedalValue(14)));
+        QCOMPARE(float(page()->stageSlider(2, 0)->value()), float(pedalValue(12)));
     }
 };
 

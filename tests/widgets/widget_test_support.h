@@ -4,9 +4,13 @@
 
 #include <QApplication>
 #include <QMouseEvent>
+#include <QSignalSpy>
 #include <QTest>
 #include <QWheelEvent>
 #include <QWidget>
+
+#include <functional>
+#include <optional>
 
 // Small helpers for driving the controls the way a user does, under the offscreen platform.
 namespace widget_test {
@@ -62,6 +66,66 @@ inline void typeAndLeave(QWidget* field, const QString& text, bool clear = true)
     if (clear) QTest::keyClick(field, Qt::Key_Delete);
     QTest::keyClicks(field, text);
     field->clearFocus();
+}
+
+// A slider held with the mouse while the pedal changes its value itself: what the slider shows,
+// what its owner last gave it, where the user drags it, what the pedal does meanwhile and
+// where the pedal keeps the value.
+struct HeldSlider {
+    QWidget* control = nullptr;  // reports `changed(double)`
+    RealSliderBase* track = nullptr;
+    std::function<double()> value;
+    std::function<double()> given;
+    std::function<QString()> text;
+    std::function<QString(double)> textOf;
+    double dragTo = 0;
+    std::function<bool()> pedalMoves;
+    std::function<std::optional<double>()> pedalValue;
+};
+
+// The parts of a held slider that its control tells (RvAlgorithmSlider, RvSlider,
+// EQSliderWidget).
+template <typename Slider>
+void describe(HeldSlider& h, Slider* s) {
+    h.control = s;
+    h.track = s ? static_cast<RealSliderBase*>(s->slider()) : nullptr;
+    h.value = [s] { return s->value(); };
+    h.given = [s] { return s->config().value; };
+    h.text = [s] { return s->valueField()->text(); };
+    h.textOf = [s](double v) { return s->displayText(v); };
+}
+
+// The user drags the slider to `dragTo` and keeps the button down while the pedal changes the
+// value: the slider stays under the pointer. Once released it shows what the pedal holds and
+// reports nothing for it. Compared as the pedal stores values, in 32 bits.
+inline void holdWhileThePedalMoves(const HeldSlider& h) {
+    QVERIFY2(h.track && h.track->isVisible(), "the slider is not shown");
+    press(h.track, h.dragTo + (h.track->maximum() - h.track->minimum()) / 10);
+    moveTo(h.track, pointFor(h.track, h.dragTo));
+    QCOMPARE(h.value(), h.dragTo);
+    QTRY_COMPARE(float(h.pedalValue().value_or(NAN)), float(h.dragTo));
+    // The pedal's answer has come back to the owner.
+    QTRY_COMPARE(float(h.given()), float(h.dragTo));
+
+    QVERIFY(h.pedalMoves());
+    const std::optional<double> pedal = h.pedalValue();
+    QVERIFY(pedal && float(*pedal) != float(h.dragTo));
+    // The owner has the pedal's value; the slider stays under the pointer.
+    QTRY_COMPARE_WITH_TIMEOUT(float(h.given()), float(*pedal), 20000);
+    QVERIFY(h.track->isDragging());
+    QCOMPARE(h.value(), h.dragTo);
+    QCOMPARE(h.text(), h.textOf(h.dragTo));
+
+    QSignalSpy reports(h.control, SIGNAL(changed(double)));
+    release(h.track);
+    QVERIFY(!h.track->isDragging());
+    QCOMPARE(float(h.value()), float(*pedal));
+    QCOMPARE(h.text(), h.textOf(h.value()));
+    QCOMPARE(reports.count(), 0);
+    // Nothing went out for it: the pedal still holds its own value, and the slider shows it.
+    QTest::qWait(100);
+    QCOMPARE(float(h.pedalValue().value_or(NAN)), float(*pedal));
+    QCOMPARE(float(h.value()), float(*pedal));
 }
 
 }  // namespace widget_test

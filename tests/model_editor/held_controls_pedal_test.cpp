@@ -1,0 +1,163 @@
+// The main window's sliders held with the mouse while the virtual pedal changes their values
+// itself: a knob turned on the pedal a few hundred times, presets switched by footswitch, a
+// factory reset. While the button is down the slider stays under the pointer; once released it
+// shows what the pedal holds, read from the pedal's memory, and reports nothing for it.
+
+#include "app/my_app.h"
+#include "model_editor/editor_fixture.h"
+#include "widgets/widget_test_support.h"
+
+#include "model/records/global_data_struct.h"
+#include "model/records/rv_model_preset.h"
+#include "model/rv_model_preset_control.h"
+#include "pages/main_window/algorithm_model_edit/algorithm_model_edit.h"
+#include "rv_components/drum/rv_drum_widget.h"
+#include "widgets/controls/animation_scale.h"
+#include "widgets/controls/filtered_line_edit.h"
+#include "widgets/controls/real_slider_base.h"
+#include "widgets/knob_controls/rv_knob_control.h"
+#include "widgets/sliders/rv_algorithm_slider.h"
+#include "widgets/sliders/rv_slider.h"
+
+#include <QMainWindow>
+#include <QTest>
+#include <QToolButton>
+
+#include <functional>
+#include <optional>
+
+using namespace widget_test;
+
+namespace {
+
+constexpr int kDyn = 0;
+
+std::optional<double> number(const nlohmann::json& j, const char* key) {
+    if (!j.is_object() || !j.contains(key) || !j[key].is_number()) return std::nullopt;
+    return j[key].get<double>();
+}
+
+}  // namespace
+
+class HeldControlsPedalTest : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<EditorFixture> f_;
+
+    QWidget& window() { return f_->app().window(); }
+    template <typename T>
+    T* find(const char* name) {
+        return window().findChild<T*>(QLatin1String(name));
+    }
+    bool footswitch(int preset) {
+        if (!f_->pedal().control({"footswitch", std::to_string(preset)})) return false;
+        const auto edit = f_->pedalEdit();
+        if (!edit.contains("name") || !edit["name"].is_string()) return false;
+        const QString name = QString::fromStdString(edit["name"].get<std::string>());
+        return EditorFixture::waitUntil([preset, name] {
+            auto& model = RvModelPresetControl::sharedInstance();
+            return model.currentIndex == preset && model.currentPreset &&
+                   model.currentPreset->info.name == name;
+        });
+    }
+
+    // The knob row: the compressor's threshold of the chain's dynamics module, turned on the
+    // pedal a few hundred times, the last time to -45 dB.
+    HeldSlider knob() {
+        HeldSlider h;
+        const int position = EditorFixture::positionOfModule(kDyn);
+        if (!f_->select(position)) return h;
+        const int slot = EditorFixture::slotAt(position);
+        RvKnobControl* control = f_->knob(0);
+        if (!control || control->kind() != RvKnobControl::Kind::Slider) return h;
+        if (control->knob()->min > -45 || control->knob()->max < -25) return h;
+        describe(h, control->slider());
+        h.dragTo = -25;
+        h.pedalMoves = [this, slot] {
+            for (int i = 199; i >= 0; --i) {
+                const double db = i == 0 ? -45 : -30 - (i % 29) * 0.5;
+                if (!f_->pedal().control({"knobs", std::to_string(slot), "0", std::to_string(db)}))
+                    return false;
+                QCoreApplication::processEvents();
+            }
+            return true;
+        };
+        h.pedalValue = [this, slot]() -> std::optional<double> {
+            const auto params = f_->pedalParams(slot);
+            if (params.empty()) return std::nullopt;
+            return params[0];
+        };
+        return h;
+    }
+
+    // A preset slider: presets switched on the pedal, the last one with a value of its own.
+    HeldSlider presetSlider(const char* name, const char* key, double dragTo,
+                            std::vector<int> presets) {
+        HeldSlider h;
+        describe(h, find<RvSlider>(name));
+        h.dragTo = dragTo;
+        h.pedalMoves = [this, presets] {
+            for (int p : presets)
+                if (!footswitch(p)) return false;
+            return true;
+        };
+        h.pedalValue = [this, key] { return number(f_->pedalEdit(), key); };
+        return h;
+    }
+
+    std::optional<double> pedalGlobal(const char* key) {
+        const auto memory = f_->pedal().memory();
+        return memory.contains("globals") ? number(memory["globals"], key) : std::nullopt;
+    }
+
+private slots:
+    void initTestCase() {
+        AnimationScale::setFactor(0);
+        f_ = std::make_unique<EditorFixture>();
+        QVERIFY2(f_->ready(), "the main layout did not come up against the pedal");
+    }
+    void cleanupTestCase() { f_.reset(); }
+
+    void aReleasedSliderShowsWhatThePedalHolds_data() {
+        QTest::addColumn<QString>("control");
+        // In this order: the drum's sync is on for its tempo, and the factory reset comes last.
+        for (const char* row :
+             {"knob", "preset volume", "preset tempo", "drum tempo", "drum volume"})
+            QTest::newRow(row) << QString::fromLatin1(row);
+    }
+    void aReleasedSliderShowsWhatThePedalHolds() {
+        QFETCH(QString, control);
+        HeldSlider h;
+        if (control == QLatin1String("knob")) {
+            h = knob();
+        } else if (control == QLatin1String("preset volume")) {
+            h = presetSlider("presetVolumeSlider", "volume", 33, {1, 2, 3});
+        } else if (control == QLatin1String("preset tempo")) {
+            h = presetSlider("presetTempoSlider", "tempo", 200, {4, 5});
+        } else if (control == QLatin1String("drum tempo")) {
+            // With sync on the drum follows the preset's tempo, which a footswitch changes.
+            auto* sync = find<QToolButton>("drumSync");
+            QVERIFY(sync);
+            QTest::mouseClick(sync, Qt::LeftButton);
+            QTRY_COMPARE(pedalGlobal("drumSync").value_or(-1), 1.0);
+            RvDrumWidget* strip = window().findChild<RvDrumWidget*>();
+            QVERIFY(strip);
+            describe(h, strip->tempoSlider());
+            h.dragTo = 250;
+            h.pedalMoves = [this] { return footswitch(7) && footswitch(6); };
+            h.pedalValue = [this] { return pedalGlobal("drumBPM"); };
+        } else {
+            RvDrumWidget* strip = window().findChild<RvDrumWidget*>();
+            QVERIFY(strip);
+            describe(h, strip->volumeSlider());
+            h.dragTo = 30;
+            // The reset brings the drum volume back to its factory 80.
+            h.pedalMoves = [this] { return f_->pedal().control({"factory-reset"}); };
+            h.pedalValue = [this] { return pedalGlobal("drumVol"); };
+        }
+        holdWhileThePedalMoves(h);
+    }
+};
+
+QTEST_MAIN(HeldControlsPedalTest)
+#include "held_controls_pedal_test.moc"
