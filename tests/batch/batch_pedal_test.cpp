@@ -1,6 +1,7 @@
 #include "batch/batch_fixture.h"
 
 #include "common/files/rv_export_names.h"
+#include "common/files/rv_preset_file.h"
 #include "common/task/batch/rv_batch_dialogs.h"
 #include "common/task/batch/rv_batch_kinds.h"
 #include "common/task/batch/rv_model_upload_center.h"
@@ -8,8 +9,15 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 
+#include <sys/mount.h>
+#include <sys/statvfs.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
 #include <numeric>
 
 namespace {
@@ -124,6 +132,128 @@ TEST_F(BatchPedal, AFolderThatCannotBeWrittenIsReported) {
     EXPECT_EQ(job->doneMap.size(), 2u);  // the job went through all the same
     EXPECT_EQ(told, (QStringList{"Export Preset", RvModelExport::writeFailedText()}));
     EXPECT_EQ(readFile(dir.filePath("plain")), "not a folder");
+}
+
+namespace {
+
+// A 64 KiB tmpfs mounted on a temporary folder, for a disk that runs out of room. Mounting
+// needs root; `why` says what stood in the way when it is not mounted.
+class SmallDisk {
+public:
+    SmallDisk() : where_(QFile::encodeName(dir_.path())) {
+        if (!dir_.isValid()) {
+            why = "no temporary folder";
+        } else if (::geteuid() != 0) {
+            why = "mounting a tmpfs needs root";
+        } else if (::mount("tmpfs", where_.constData(), "tmpfs", MS_NOSUID | MS_NODEV,
+                           "size=64k,mode=0700") != 0) {
+            why = std::string("cannot mount a tmpfs: ") + std::strerror(errno);
+        } else {
+            mounted_ = true;
+        }
+    }
+    ~SmallDisk() {
+        if (mounted_ && ::umount(where_.constData()) != 0)
+            ::umount2(where_.constData(), MNT_DETACH);
+    }
+    bool mounted() const { return mounted_; }
+    QString path() const { return dir_.path(); }
+    qint64 blockSize() const { return qint64(stats().f_bsize); }
+
+    // Fills the disk with the file "fill" so that exactly `room` bytes (whole blocks) stay free.
+    bool fillLeaving(qint64 room) {
+        QFile fill(dir_.filePath("fill"));
+        if (!fill.open(QIODevice::WriteOnly | QIODevice::Unbuffered)) return false;
+        const QByteArray block(4096, 'f');
+        while (fill.write(block) > 0) continue;  // until the disk is full
+        fill.close();
+        const auto fs = stats();
+        return fill.resize(fill.size() - room) &&
+               qint64(stats().f_bavail) * qint64(fs.f_bsize) == room;
+    }
+
+    std::string why;
+
+private:
+    struct statvfs stats() const {
+        struct statvfs fs {};
+        if (::statvfs(where_.constData(), &fs) != 0) fs = {};
+        return fs;
+    }
+
+    QTemporaryDir dir_;
+    const QByteArray where_;
+    bool mounted_ = false;
+};
+
+// The names of every file in the folder, hidden ones included, in name order.
+std::string filesIn(const QString& folder) {
+    return QDir(folder)
+        .entryList(QDir::Files | QDir::Hidden | QDir::System, QDir::Name)
+        .join(" | ")
+        .toStdString();
+}
+
+}  // namespace
+
+// A disk that runs out of room ends like a folder that cannot be written: the warning, no
+// file that is not whole, and an older file of the same name untouched.
+TEST_F(BatchPedal, ADiskWithoutRoomKeepsOnlyWholeFilesAndIsReported) {
+    const std::vector<int> five{0, 1, 2, 3, 4};
+    QTemporaryDir reference;
+    auto whole = exportTo(reference.path(), five);
+    ASSERT_EQ(whole->jobStatus, RvJobStatus::done);
+    ASSERT_TRUE(whole->failedFiles.isEmpty());
+    const QString firstName = QFileInfo(whole->doneMap.at(0)).fileName();
+    const QByteArray firstFile = readFile(whole->doneMap.at(0));
+    ASSERT_FALSE(firstFile.isEmpty());
+
+    const struct {
+        const char* what;
+        bool roomForTheFirst;
+        bool olderFile;  // a file of the first preset's name is there before the export
+    } cases[] = {
+        {"no room, an older file of the same name", false, true},
+        {"room for the first file only", true, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        SmallDisk disk;
+        if (!disk.mounted()) GTEST_SKIP() << disk.why;
+        if (c.olderFile) writeFile(disk.path() + '/' + firstName, "an older export");
+        const qint64 block = disk.blockSize();
+        ASSERT_GT(block, 0);
+        const qint64 room = c.roomForTheFirst ? (firstFile.size() + block - 1) / block * block : 0;
+        ASSERT_TRUE(disk.fillLeaving(room));
+
+        QStringList told;
+        RvBatchDialogs::showExportWriteFailed() =
+            [&](const QString& title, const QString& message) { told << title << message; };
+        auto job = exportTo(disk.path(), five);
+        EXPECT_EQ(job->jobStatus, RvJobStatus::done);
+        EXPECT_EQ(job->doneMap.size(), five.size());
+        EXPECT_EQ(job->nothingWritten, !c.roomForTheFirst);
+        EXPECT_EQ(job->failedFiles.size(), c.roomForTheFirst ? 4 : 5);
+        EXPECT_EQ(told.join(" | ").toStdString(),
+                  ("Export Preset | " + RvModelExport::writeFailedText()).toStdString());
+
+        QStringList expected{"fill"};
+        if (c.olderFile) expected << firstName;
+        if (c.roomForTheFirst) expected << firstName;
+        expected.sort();
+        EXPECT_EQ(filesIn(disk.path()), expected.join(" | ").toStdString());
+        if (c.roomForTheFirst) {
+            EXPECT_EQ(readFile(job->doneMap.at(0)), firstFile);
+        }
+        if (c.olderFile) {
+            EXPECT_EQ(readFile(disk.path() + '/' + firstName), "an older export");
+            // Written straight onto it, the older file stays as it was too.
+            EXPECT_FALSE(RvPresetFile::exportPresetToFilePath(disk.path() + '/' + firstName,
+                                                              presetBytes(whole->doneMap.at(0))));
+            EXPECT_EQ(readFile(disk.path() + '/' + firstName), "an older export");
+            EXPECT_EQ(filesIn(disk.path()), expected.join(" | ").toStdString());
+        }
+    }
 }
 
 TEST_F(BatchPedal, TruncatedOrForeignFilesAreRefusedBeforeAnythingIsSent) {

@@ -8,6 +8,9 @@
 
 #include <nlohmann/json.hpp>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 namespace {
 
 // A valid text form is at most about 270 KB (50,000 compressed bytes); anything much larger
@@ -22,6 +25,19 @@ std::optional<QByteArray> readSmallFile(const QString& path) {
     QByteArray bytes = file.readAll();
     if (file.error() != QFileDevice::NoError) return std::nullopt;
     return bytes;
+}
+
+// True when every byte reached the open file. QSaveFile's own results do not tell: on a full disk
+// its buffered bytes fail to reach the file while write() and commit() still report success, and
+// the commit then puts an empty file in place of the old one. So the bytes are flushed, synced to
+// the disk, and the file's size there is compared with what was written, before the commit.
+bool writeWhole(QSaveFile& out, const QByteArray& bytes) {
+    if (out.write(bytes) != bytes.size() || !out.flush() || out.error() != QFileDevice::NoError)
+        return false;
+    struct stat written {};
+    const int fd = out.handle();
+    return fd >= 0 && ::fsync(fd) == 0 && ::fstat(fd, &written) == 0 &&
+           written.st_size == bytes.size();
 }
 
 std::optional<std::pair<RvPresetFile::Contents, RvPresetFile::Check>> parseFile(
@@ -73,9 +89,8 @@ bool RvPresetFile::exportPresetToFilePath(const QString& file,
     if (compressed.empty()) return false;
     QSaveFile out(file);
     if (!out.open(QIODevice::WriteOnly)) return false;
-    const QByteArray text = encodeTextForm(compressed);
-    if (out.write(text) != text.size()) {
-        out.cancelWriting();
+    if (!writeWhole(out, encodeTextForm(compressed))) {
+        out.cancelWriting();  // the temporary file goes; a file already there stays as it was
         return false;
     }
     return out.commit();

@@ -18,8 +18,9 @@ struct RvPresetFile {
     enum class Check { Ok, Unreadable, NotPresetFile, ByteForm, WrongDimensions };
 
     // Writes the text form of the preset bytes (an export reply without its preset number),
-    // replacing the file atomically. False when the compression fails or the file could not be
-    // written whole.
+    // replacing the file atomically once every byte is on the disk. False when the compression
+    // fails or the file could not be written whole; then nothing of it is left, and a file that
+    // was there before stays as it was.
     static bool exportPresetToFilePath(const QString& file, std::span<const std::uint8_t> preset);
 
     // The text form of already compressed bytes, and its reverse (none when the text is not
