@@ -94,7 +94,8 @@ public:
     GlobalSliderRow(const QString& title, double value, std::function<void(double)> onChanged,
                     QWidget* parent = nullptr);
 
-    // The value is left alone while the user drags or types.
+    // The value is left alone while the user drags or types; the last one given during a drag
+    // is shown when the user lets go.
     void apply(const QString& title, double value);
     RvSlider* slider() const { return slider_; }
 
