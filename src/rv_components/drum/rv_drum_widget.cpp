@@ -95,7 +95,6 @@ RvDrumWidget::RvDrumWidget(QWidget* parent) : QWidget(parent) {
     row->setSpacing(10);
     row->addWidget(buildFootswitchBox());
     row->addWidget(buildDrumBox());
-    buildStyleMenu();
     retranslate();
     refresh();
 
@@ -198,6 +197,11 @@ QWidget* RvDrumWidget::buildDrumBox() {
     return box;
 }
 
+QMenu* RvDrumWidget::styleMenu() {
+    if (!styleMenu_) buildStyleMenu();
+    return styleMenu_;
+}
+
 void RvDrumWidget::buildStyleMenu() {
     styleMenu_ = new QMenu(this);
     styleMenu_->setObjectName(QStringLiteral("drumStyleMenu"));
@@ -238,11 +242,12 @@ void RvDrumWidget::buildStyleMenu() {
 }
 
 void RvDrumWidget::toggleStyleMenu() {
-    if (styleMenu_->isVisible()) {
-        styleMenu_->hide();
+    QMenu* menu = styleMenu();
+    if (menu->isVisible()) {
+        menu->hide();
         return;
     }
-    styleMenu_->popup(style_->mapToGlobal(QPoint(0, style_->height())));
+    menu->popup(style_->mapToGlobal(QPoint(0, style_->height())));
 }
 
 void RvDrumWidget::toggleSync() {

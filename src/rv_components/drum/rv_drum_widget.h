@@ -29,7 +29,9 @@ public:
     DropdownSearch* footswitchField() const { return footswitch_; }
     QToolButton* playButton() const { return play_; }
     QToolButton* styleButton() const { return style_; }
-    QMenu* styleMenu() const { return styleMenu_; }
+    // The rhythm menu, built on its first use: its eight lists would cost more than the rest
+    // of the top bar at every connection.
+    QMenu* styleMenu();
     RvSlider* volumeSlider() const { return volume_; }
     RvSlider* tempoSlider() const { return tempo_; }
     QToolButton* syncButton() const { return sync_; }
