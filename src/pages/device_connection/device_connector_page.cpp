@@ -133,6 +133,9 @@ void DeviceConnectorPage::onDeviceStateChanged(ConnectionStatus status) {
             connect(probeTimer_.get(), &QTimer::timeout, this, &DeviceConnectorPage::probeTick);
         }
         probeTimer_->start();
+        // Decoding the window-sized picture takes longer than building the main layout; it
+        // is done while the probes wait rather than when the layout is first shown.
+        if (isFirstRun_) tipsPicture();
     } else if (status == ConnectionStatus::notConnected) {
         stopProbe();
         firmwareProgress_.set(0.0);
@@ -289,8 +292,7 @@ void DeviceConnectorPage::showTips() {
     auto* picture = new QLabel(tips);
     picture->setObjectName(QStringLiteral("tipsPicture"));
     picture->setScaledContents(true);
-    picture->setPixmap(assetPixmap(QStringLiteral("assets/image/Connect/default_img_tips") +
-                                   rvTr(QStringLiteral("_en")) + QStringLiteral(".png")));
+    picture->setPixmap(tipsPicture());
     auto* ok = new QPushButton(rvTr(QStringLiteral("OK")), tips);
     ok->setObjectName(QStringLiteral("tipsOkButton"));
     ok->setFixedSize(80, 40);
@@ -309,6 +311,16 @@ void DeviceConnectorPage::showTips() {
     tips->raise();
 }
 
+const QPixmap& DeviceConnectorPage::tipsPicture() {
+    const QString path = QStringLiteral("assets/image/Connect/default_img_tips") +
+                         rvTr(QStringLiteral("_en")) + QStringLiteral(".png");
+    if (path != tipsPath_) {
+        tipsPicture_ = assetPixmap(path);
+        tipsPath_ = path;
+    }
+    return tipsPicture_;
+}
+
 void DeviceConnectorPage::layoutTips() {
     if (!tips_) return;
     tips_->setGeometry(rect());
@@ -324,6 +336,8 @@ void DeviceConnectorPage::confirmTips() {
         tips_->hide();
         tips_->deleteLater();
     }
+    tipsPicture_ = QPixmap();
+    tipsPath_.clear();
     QSettings settings;
     app_settings::storeFirstInstallationDone(settings);
     if (window_) {

@@ -3,6 +3,7 @@
 #include "common/event_bus/connection_events.h"
 #include "platform/observable.h"
 
+#include <QPixmap>
 #include <QPointer>
 #include <QString>
 #include <QWidget>
@@ -74,6 +75,7 @@ private:
 
     void showPageFor(ConnectionStatus status);
     void showTips();
+    const QPixmap& tipsPicture();
     void confirmTips();
     void layoutTips();
 
@@ -101,5 +103,9 @@ private:
     bool allowClose_ = false;
     QPointer<QWidget> currentPage_;
     QPointer<QWidget> tips_;
+    // The tips picture of a first run, decoded once; `tipsPath_` is the file it came from
+    // (the name follows the language).
+    QPixmap tipsPicture_;
+    QString tipsPath_;
     QPointer<LinearProgressDialog> firmwareDialog_;
 };
