@@ -29,8 +29,11 @@ RvAlgorithmKnobPanel::RvAlgorithmKnobPanel(QWidget* parent) : QScrollArea(parent
         QStringLiteral("#algorithmKnobPanel, #algorithmKnobBody { background: transparent; }"));
     viewport()->setAutoFillBackground(false);
 
-    body_ = new QWidget(this);
+    // The body goes into the viewport before its controls are made in it: moving a built
+    // tree applies its style sheets anew.
+    body_ = new QWidget;
     body_->setObjectName(QStringLiteral("algorithmKnobBody"));
+    setWidget(body_);
     column_ = new QVBoxLayout(body_);
     column_->setContentsMargins(0, 0, 10, 10);
     column_->setSpacing(10);
@@ -60,7 +63,6 @@ RvAlgorithmKnobPanel::RvAlgorithmKnobPanel(QWidget* parent) : QScrollArea(parent
     column_->addWidget(description_);
     column_->addStretch(1);
 
-    setWidget(body_);
     retranslate();
     present({});
 }

@@ -21,5 +21,7 @@ struct PresetListOperationHooks {
     std::function<void(int oldFilteredIndex, int newFilteredIndex)> reorder;
 };
 
-// Made by the preset operations (operations/) for the column being built.
-PresetListOperationHooks createPresetListOperations(RvPresetListWidget& column);
+// Made by the preset operations (operations/) for the column being built; the IR tab is made
+// as a child of `tabParent`, where the column shows it, so that it is not moved into the
+// styled window afterwards (moving a built tree makes its style sheets apply anew).
+PresetListOperationHooks createPresetListOperations(RvPresetListWidget& column, QWidget* tabParent);

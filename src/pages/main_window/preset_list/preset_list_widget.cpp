@@ -64,7 +64,11 @@ RvPresetListWidget::RvPresetListWidget(QWidget* parent) : QWidget(parent) {
     switching_ = new PresetListSwitching(*source_, tabs_, this);
     connect(switching_, &PresetListSwitching::rebuildRequested, this, &RvPresetListWidget::rebuild);
     connect(switching_, &PresetListSwitching::focusRequested, this, [this] { rows_->setFocus(); });
-    hooks_ = createPresetListOperations(*this);
+    // The tab bodies are made inside their stack: a tree moved into the styled window
+    // afterwards has its style sheets applied anew, which cost more than making it.
+    bodies_ = new QStackedWidget(this);
+    bodies_->setObjectName(QStringLiteral("tabBodies"));
+    hooks_ = createPresetListOperations(*this, bodies_);
 
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
@@ -81,10 +85,8 @@ RvPresetListWidget::RvPresetListWidget(QWidget* parent) : QWidget(parent) {
     tabRow->addStretch(1);
     column->addLayout(tabRow);
 
-    bodies_ = new QStackedWidget(this);
-    bodies_->setObjectName(QStringLiteral("tabBodies"));
     bodies_->addWidget(buildPresetTab());
-    QWidget* irTab = hooks_.irTab ? hooks_.irTab : new QWidget;
+    QWidget* irTab = hooks_.irTab ? hooks_.irTab : new QWidget(bodies_);
     irTab->setObjectName(irTab->objectName().isEmpty() ? QStringLiteral("irTab")
                                                        : irTab->objectName());
     bodies_->addWidget(irTab);
@@ -137,7 +139,7 @@ RvModelPresetControl* RvPresetListWidget::model() const {
 }
 
 QWidget* RvPresetListWidget::buildPresetTab() {
-    auto* tab = new QWidget;
+    auto* tab = new QWidget(bodies_);
     tab->setObjectName(QStringLiteral("presetTab"));
     auto* layout = new QVBoxLayout(tab);
     layout->setContentsMargins(0, 0, 0, 0);

@@ -125,7 +125,9 @@ IrListTab::IrListTab(QWidget* parent) : QWidget(parent) {
         "QScrollBar::handle:vertical { background: #404040; border-radius: 3px; min-height: 20px; }"
         "QScrollBar::add-line:vertical, QScrollBar::sub-line:vertical { height: 0; }"
         "QScrollBar::add-page:vertical, QScrollBar::sub-page:vertical { background: none; }"));
-    auto* body = new QWidget(scroll_);
+    // The body goes into the scroll area before its rows are made in it.
+    auto* body = new QWidget;
+    scroll_->setWidget(body);
     auto* rowsLayout = new QVBoxLayout(body);
     rowsLayout->setContentsMargins(0, 0, 0, 0);
     rowsLayout->setSpacing(0);
@@ -136,7 +138,6 @@ IrListTab::IrListTab(QWidget* parent) : QWidget(parent) {
         rows_.append(row);
     }
     rowsLayout->addStretch(1);
-    scroll_->setWidget(body);
     layout->addWidget(scroll_, 1);
 
     GlobalEventBus::instance().subscribe<RvMessageNoticeEvent>(

@@ -8,9 +8,10 @@
 
 #include <QPointer>
 
-PresetListOperationHooks createPresetListOperations(RvPresetListWidget& column) {
+PresetListOperationHooks createPresetListOperations(RvPresetListWidget& column,
+                                                    QWidget* tabParent) {
     PresetListOperationHooks hooks;
-    hooks.irTab = new IrListTab;
+    hooks.irTab = new IrListTab(tabParent);
     PresetListSourceController* source = column.source();
     if (!source) return hooks;
     auto* operations = new PresetListOperations(*source, &column);
