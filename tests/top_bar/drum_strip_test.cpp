@@ -180,7 +180,8 @@ private slots:
                               list->visualItemRect(list->item(mode)).center());
             QVERIFY(app_->pedalHolds("group", mode));
             QTRY_COMPARE(GlobalDataStruct::sharedInstance()->globalDataFS.group, mode);
-            QCOMPARE(field->getSelectedItem().value_or(QString()), modes[mode]);
+            // The strip redraws one turn after the record has been decoded.
+            QTRY_COMPARE(field->getSelectedItem().value_or(QString()), modes[mode]);
         }
     }
 
