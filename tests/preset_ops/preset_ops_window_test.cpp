@@ -11,10 +11,12 @@
 #include "pages/main_window/preset_list/preset_rows_view.h"
 #include "pages/main_window/preset_list/operations/preset_list_operations.h"
 #include "widgets/context_menu/context_menu_entry.h"
+#include "widgets/files/rv_dialog_file_chooser.h"
 
 #include <QAbstractButton>
 #include <QPushButton>
 #include <QDir>
+#include <QFileDialog>
 #include <QLineEdit>
 #include <QStackedWidget>
 #include <QTemporaryDir>
@@ -29,6 +31,12 @@ QStringList prstFiles(const QString& folder) {
     for (const QString& name : QDir(folder).entryList({"*.prst"}, QDir::Files, QDir::Name))
         files << folder + QLatin1Char('/') + name;
     return files;
+}
+
+QFileDialog* openFileDialog() {
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (auto* d = qobject_cast<QFileDialog*>(w); d && d->isVisible()) return d;
+    return nullptr;
 }
 
 }  // namespace
@@ -246,6 +254,33 @@ private slots:
         QTRY_VERIFY(window()->findChild<QWidget*>(QStringLiteral("progressAlert")));
         QVERIFY(unplugAndReplug());
         QVERIFY(prstFiles(folder.path()).size() < 3);
+        QTRY_VERIFY(listShowsPedal());
+    }
+
+    // Unplugged while the system file dialog of the export or the import is open: the dialog
+    // closes with the pedal, and nothing opens after it.
+    void unplugWhileChoosing_data() {
+        QTest::addColumn<QString>("button");
+        QTest::newRow("export folder") << QStringLiteral("toolbarExport");
+        QTest::newRow("import files") << QStringLiteral("toolbarImport");
+    }
+    void unplugWhileChoosing() {
+        QFETCH(QString, button);
+        manageMode(true);
+        f_->click(60);
+        RvDialogFileChooser::install();
+        QAbstractButton* open = toolbarButton(button.toLatin1().constData());
+        QVERIFY(open);
+        QTest::mouseClick(open, Qt::LeftButton);
+        const bool shown = QTest::qWaitFor([] { return openFileDialog() != nullptr; }, 10000);
+        const bool unplugged = shown && unplugAndReplug();
+        const bool closed = QTest::qWaitFor([] { return openFileDialog() == nullptr; }, 10000);
+        if (QFileDialog* left = openFileDialog()) left->reject();
+        chooser_ = &CannedFileChooser::install();
+        QVERIFY(shown);
+        QVERIFY(unplugged);
+        QVERIFY(closed);
+        QVERIFY(openDialogs(window()).isEmpty());
         QTRY_VERIFY(listShowsPedal());
     }
 

@@ -273,22 +273,23 @@ void PresetListOperations::startExport(const QList<int>& presets) {
 void PresetListOperations::exportTo(const QList<int>& presets) {
     QPointer<LoadingDialog> spinner = DialogHelper::showLoading(window());
     RvFileRequest request{RvFileRequest::Kind::Folder, rvTr(QStringLiteral("Export Preset")), {}};
-    fileChooser().choose(request, [guard = QPointer(this), spinner,
-                                   presets](const QStringList& paths) {
-        if (!guard || !guard->alive()) return;
-        if (paths.isEmpty()) {
-            if (spinner) spinner->closeRoute();
-            return;
-        }
-        DialogHelper::dismiss(guard->window());
-        auto job = RvModelUploadCenter::sharedInstance().addUploadTask(toVector(presets));
-        guard->exportJob_ = job;
-        job->savePath = paths.first();
-        job->startGetPresets();
-        guard->progressAlert_ = RvAlertWidget::getProgressAlert(
-            guard->column_, rvTr(QStringLiteral("Export Preset")),
-            rvTr(QStringLiteral("Exporting presets, please wait...")), guard->progressValue);
-    });
+    // The controller goes with the pedal, and the chooser closes with it.
+    fileChooser().chooseWithin(
+        controller_, request, [guard = QPointer(this), spinner, presets](const QStringList& paths) {
+            if (!guard || !guard->alive()) return;
+            if (paths.isEmpty()) {
+                if (spinner) spinner->closeRoute();
+                return;
+            }
+            DialogHelper::dismiss(guard->window());
+            auto job = RvModelUploadCenter::sharedInstance().addUploadTask(toVector(presets));
+            guard->exportJob_ = job;
+            job->savePath = paths.first();
+            job->startGetPresets();
+            guard->progressAlert_ = RvAlertWidget::getProgressAlert(
+                guard->column_, rvTr(QStringLiteral("Export Preset")),
+                rvTr(QStringLiteral("Exporting presets, please wait...")), guard->progressValue);
+        });
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -311,24 +312,27 @@ void PresetListOperations::importPresetPaths(std::function<void(const QStringLis
     QPointer<LoadingDialog> spinner = DialogHelper::showLoading(window());
     RvFileRequest request{RvFileRequest::Kind::OpenFiles, rvTr(QStringLiteral("Import Preset")),
                           {QStringLiteral("prst")}};
-    fileChooser().choose(request, [guard = QPointer(this), spinner,
-                                   done = std::move(done)](const QStringList& chosen) {
-        if (!guard || !guard->alive()) return;
-        DialogHelper::dismiss(guard->window());
-        if (chosen.isEmpty()) {
-            done({});
-            return;
-        }
-        QString refused;
-        const auto accepted = preset_import_files::acceptChosenFiles(chosen, &refused);
-        if (!accepted) {
-            qDebug().noquote() << "import: wrong preset file" << refused;
-            DialogHelper::textPromptDialog({}, wrongFileText(), rvTr(QStringLiteral("Warning")));
-            done({});
-            return;
-        }
-        done(*accepted);
-    });
+    // As for the export: the chooser closes when the pedal goes.
+    fileChooser().chooseWithin(
+        controller_, request,
+        [guard = QPointer(this), spinner, done = std::move(done)](const QStringList& chosen) {
+            if (!guard || !guard->alive()) return;
+            DialogHelper::dismiss(guard->window());
+            if (chosen.isEmpty()) {
+                done({});
+                return;
+            }
+            QString refused;
+            const auto accepted = preset_import_files::acceptChosenFiles(chosen, &refused);
+            if (!accepted) {
+                qDebug().noquote() << "import: wrong preset file" << refused;
+                DialogHelper::textPromptDialog({}, wrongFileText(),
+                                               rvTr(QStringLiteral("Warning")));
+                done({});
+                return;
+            }
+            done(*accepted);
+        });
 }
 
 void PresetListOperations::classifyAndChoose(const QStringList& paths) {
