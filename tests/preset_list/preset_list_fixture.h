@@ -81,6 +81,9 @@ inline QList<int> savesIn(const QStringList& lines) {
     return out;
 }
 
+// The longest name the pedal keeps: 16 printable ASCII characters, here of the widest.
+inline const QString kLongestName = QString(16, QLatin1Char('W'));
+
 class Fixture {
 public:
     explicit Fixture(const QString& settingsFolder, const QString& locale = "en_US") {
@@ -199,6 +202,17 @@ public:
             5000);
         received(*pedal);
         return settled;
+    }
+    // Renames a preset through the device model, as the rename dialog does, and waits until
+    // the list holds the pedal's answer.
+    bool rename(int index, const QString& name) {
+        if (!source().model().presetRename(index, name)) return false;
+        return QTest::qWaitFor(
+            [&] {
+                const std::optional<RvPresetListModel> entry = source().entryAt(index);
+                return entry && entry->name == name;
+            },
+            5000);
     }
     // Makes the pedal's current preset modified, as a knob turned on the pedal does.
     bool modify() {

@@ -1,5 +1,7 @@
 // Not a test: pictures of the main window with the preset column, in English and Chinese, as it
-// is and with a row's menu open. Written to the folder given as the first argument.
+// is, with a row's menu open, in manage mode with and without ticked rows, and with the
+// unsaved-edits mark on a short and on the longest name. Written to the folder given as the
+// first argument.
 //   preset_list_screenshots /tmp/shots [en_US|zh_CN]   (no language: both)
 
 #include "preset_list_fixture.h"
@@ -29,10 +31,22 @@ int main(int argc, char** argv) {
         f.window()->grab().save(folder + "/preset_list_menu_" + locale + ".png");
         DialogHelper::dismiss(f.window());
         QTest::mouseClick(f.column()->manageButton(), Qt::LeftButton);
+        QTest::qWait(400);  // nothing ticked: Import, Export and Delete closed
+        f.window()->grab().save(folder + "/preset_list_manage_closed_" + locale + ".png");
         f.click(3);
         f.click(6);
         QTest::qWait(400);
         f.window()->grab().save(folder + "/preset_list_manage_" + locale + ".png");
+        // Unsaved edits of the first preset, with its own name and with the longest one.
+        if (!f.reset(0) || !f.modify()) return 1;
+        QTest::qWait(400);
+        f.window()->grab().save(folder + "/preset_list_mark_" + locale + ".png");
+        if (!f.reset(0) || !f.rename(0, kLongestName) || !f.modify()) return 1;
+        QTest::qWait(400);
+        f.window()->grab().save(folder + "/preset_list_mark_long_" + locale + ".png");
+        QTest::mouseClick(f.column()->manageButton(), Qt::LeftButton);
+        QTest::qWait(400);
+        f.window()->grab().save(folder + "/preset_list_manage_mark_long_" + locale + ".png");
     }
     return 0;
 }

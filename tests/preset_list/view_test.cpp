@@ -1,9 +1,10 @@
 // What the preset column shows against the virtual pedal: the search field and the style
 // filter narrow the list and clearing them restores it, a style chosen in a row's drop-down
-// reaches the pedal, the row's menu with its open and closed entries, and the selections of
-// manage mode, Control, Shift and Ctrl+A.
+// reaches the pedal, the row's menu with its open and closed entries, the unsaved-edits mark
+// on names too long for the row, and the selections of manage mode, Control, Shift and Ctrl+A.
 
 #include "preset_list_fixture.h"
+#include "common/l10n/rv_translator.h"
 #include "pages/main_window/preset_list/preset_row_menu.h"
 #include "widgets/context_menu/context_menu.h"
 #include "widgets/context_menu/context_menu_entry.h"
@@ -13,6 +14,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 
 using namespace preset_list_test;
@@ -145,6 +147,53 @@ private slots:
         f_->rightClick(6);
         QTest::qWait(200);
         QVERIFY(!openMenu());
+    }
+
+    // After an edit the current row keeps its " *" whatever the length of its name: the name is
+    // cut between characters to leave room for the mark, in both modes and both languages.
+    void theUnsavedMarkSurvivesLongNames_data() {
+        QTest::addColumn<QString>("locale");
+        QTest::addColumn<bool>("manage");
+        QTest::addColumn<QString>("name");
+        for (const QString& locale :
+             {RvLocalizations::englishLocale, RvLocalizations::chineseLocale})
+            for (bool manage : {false, true})
+                for (const QString& name : {kLongestName, QStringLiteral("Amber Road 1")})
+                    QTest::addRow("%s, %s, %s", qPrintable(locale), manage ? "manage" : "normal",
+                                  qPrintable(name))
+                        << locale << manage << name;
+    }
+    void theUnsavedMarkSurvivesLongNames() {
+        QFETCH(QString, locale);
+        QFETCH(bool, manage);
+        QFETCH(QString, name);
+        const QString own = readMemory(pedal()).names.value(2);
+        const auto restore = qScopeGuard([&] {
+            RvTranslator::instance().setLocale(RvLocalizations::englishLocale);
+            QVERIFY(f_->rename(2, own));
+        });
+        RvTranslator::instance().setLocale(locale);
+        QVERIFY(f_->rename(2, name));
+        QVERIFY(f_->modify());
+        if (manage) QTest::mouseClick(f_->column()->manageButton(), Qt::LeftButton);
+        QTRY_VERIFY(f_->row(2) && f_->row(2)->data().name == name &&
+                    f_->row(2)->data().modifiedMark && f_->row(2)->data().manageMode == manage);
+        RvPresetItem* row = f_->row(2);
+        QVERIFY(row);
+        QCOMPARE(row->shownName(), name + " *");
+
+        const QString drawn = row->drawnName();
+        QVERIFY2(drawn.endsWith(" *"), qPrintable(drawn));
+        const QString kept = drawn.chopped(2);
+        QVERIFY2(name.startsWith(kept) && !kept.isEmpty(), qPrintable(drawn));
+        // It fits, and the name is cut no shorter than the room asks.
+        const QFontMetrics metrics(row->textFont());
+        const int room = row->nameArea().width();
+        QVERIFY(metrics.horizontalAdvance(drawn) <= room);
+        if (kept != name)
+            QVERIFY(metrics.horizontalAdvance(name.left(kept.size() + 1) + " *") > room);
+        // The longest name does not fit the column: this is the case of the cut.
+        if (name == kLongestName) QVERIFY2(kept.size() < name.size(), qPrintable(drawn));
     }
 
     // Manage mode ticks rows without switching; Shift adds a range in either direction.

@@ -66,6 +66,23 @@ QString RvPresetItem::shownName() const {
     return data_.modifiedMark ? data_.name + QStringLiteral(" *") : data_.name;
 }
 
+QString RvPresetItem::drawnName() const {
+    // One line, cut between two characters where it meets the style field, not shortened;
+    // the mark stays, so that a long name still shows its unsaved edits.
+    const QString mark = data_.modifiedMark ? QStringLiteral(" *") : QString();
+    const int room = nameArea().width();
+    const QFontMetrics metrics(textFont());
+    QString name = data_.name;
+    while (!name.isEmpty() && metrics.horizontalAdvance(name + mark) > room) name.chop(1);
+    return name + mark;
+}
+
+QFont RvPresetItem::textFont() const {
+    QFont text = font();
+    text.setPixelSize(SharedTextSize::of(14));
+    return text;
+}
+
 QRect RvPresetItem::checkRect() const {
     if (!data_.manageMode) return {};
     return QRect(kPadding + 2, (kHeight - 16) / 2, 16, 16);
@@ -74,6 +91,15 @@ QRect RvPresetItem::checkRect() const {
 QRect RvPresetItem::tapArea() const {
     const int left = data_.manageMode ? kCheckWidth : 0;
     return QRect(left, 0, width() - left - kStyleWidth - kPadding, height());
+}
+
+QRect RvPresetItem::numberArea() const {
+    return QRect(tapArea().left() + kPadding, 0, kNumberWidth, height());
+}
+
+QRect RvPresetItem::nameArea() const {
+    const int left = numberArea().right() + 1 + kPadding;
+    return QRect(left, 0, tapArea().right() - left - kPadding + 1, height());
 }
 
 void RvPresetItem::resizeEvent(QResizeEvent* event) {
@@ -107,20 +133,10 @@ void RvPresetItem::paintEvent(QPaintEvent*) {
         }
     }
 
-    QFont font = p.font();
-    font.setPixelSize(SharedTextSize::of(14));
-    p.setFont(font);
+    p.setFont(textFont());
     p.setPen(data_.textColour);
-    const QRect area = tapArea();
-    const QRect number(area.left() + kPadding, 0, kNumberWidth, height());
-    p.drawText(number, Qt::AlignLeft | Qt::AlignVCenter, data_.number);
-    // One line, cut between two characters where it meets the style field, not shortened.
-    const QRect name(number.right() + 1 + kPadding, 0,
-                     area.right() - number.right() - 2 * kPadding, height());
-    QString shown = shownName();
-    const QFontMetrics metrics(font);
-    while (!shown.isEmpty() && metrics.horizontalAdvance(shown) > name.width()) shown.chop(1);
-    p.drawText(name, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, shown);
+    p.drawText(numberArea(), Qt::AlignLeft | Qt::AlignVCenter, data_.number);
+    p.drawText(nameArea(), Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, drawnName());
 }
 
 void RvPresetItem::mousePressEvent(QMouseEvent* event) {

@@ -38,6 +38,9 @@ public:
     const Data& data() const { return data_; }
     // The name as shown, with the unsaved-edits mark.
     QString shownName() const;
+    // The name as drawn on its one line: cut between characters where it would run into the
+    // style field, the unsaved-edits mark kept after what is left of it.
+    QString drawnName() const;
     // Shows a new name at once, until the pedal's answer rebuilds the row.
     void showName(const QString& name);
 
@@ -46,6 +49,9 @@ public:
     QRect checkRect() const;
     // The number and name area: the part of the row that a tap selects with.
     QRect tapArea() const;
+    // Where the name is drawn, and the font of the number and the name.
+    QRect nameArea() const;
+    QFont textFont() const;
 
 signals:
     // A tap or a double tap on the number and name, or a change of the check box.
@@ -62,6 +68,7 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
 
 private:
+    QRect numberArea() const;
     void place();
 
     Data data_;
