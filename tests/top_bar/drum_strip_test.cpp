@@ -231,6 +231,24 @@ private slots:
         QTRY_COMPARE(strip()->syncButton()->text(), QStringLiteral("Sync"));
     }
 
+    // The two sliders share the 40-high box: each holds its whole thumb (no part of the track
+    // hangs out of its slider or the slider out of the box), in both languages.
+    void theSlidersHoldTheirWholeThumbs() {
+        for (const QString& locale :
+             {RvLocalizations::chineseLocale, RvLocalizations::englishLocale}) {
+            RvTranslator::instance().setLocale(locale);
+            QTRY_COMPARE(strip()->syncButton()->text(), rvTr(QStringLiteral("Sync")));
+            for (RvSlider* slider : {strip()->volumeSlider(), strip()->tempoSlider()}) {
+                QVERIFY(slider && slider->slider() && slider->parentWidget());
+                const QWidget* track = slider->slider();
+                QVERIFY2(track->height() >= RvSlider::kThumbDiameter, qPrintable(locale));
+                QVERIFY2(slider->rect().contains(track->geometry()), qPrintable(locale));
+                QVERIFY2(slider->parentWidget()->rect().contains(slider->geometry()),
+                         qPrintable(locale));
+            }
+        }
+    }
+
     void survivesUnplugAndReplug() {
         QPointer<RvDrumWidget> before = strip();
         QVERIFY(app_->pedal().control({"unplug"}));

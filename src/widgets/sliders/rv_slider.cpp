@@ -22,14 +22,18 @@
 // thumb, the track colour with a thin dark outline beyond it, and an amber halo while pressed.
 class RvSliderTrack : public RealSliderBase {
 public:
-    using RealSliderBase::RealSliderBase;
+    // Rows lower than the kit's usual 24 (the drum strip's two of 20) hold the whole thumb:
+    // the track needs no more height than the thumb, so it never hangs out of its row.
+    explicit RvSliderTrack(QWidget* parent) : RealSliderBase(parent) {
+        setMinimumHeight(RvSlider::kThumbDiameter);
+    }
     void setTrackColour(const QColor& colour) {
         trackColour_ = colour;
         update();
     }
 
 protected:
-    double thumbHalfWidth() const override { return 10; }
+    double thumbHalfWidth() const override { return kThumbRadius; }
     void paintSlider(QPainter& painter) override {
         const QRectF span = trackSpan();
         const double h = 4;
@@ -56,10 +60,11 @@ protected:
             painter.drawEllipse(centre, 8, 8);
         }
         painter.setBrush(Qt::white);
-        painter.drawEllipse(centre, 10, 10);
+        painter.drawEllipse(centre, kThumbRadius, kThumbRadius);
     }
 
 private:
+    static constexpr double kThumbRadius = RvSlider::kThumbDiameter / 2.0;
     QColor trackColour_ = Qt::transparent;
 };
 

@@ -27,6 +27,9 @@ public:
         QString conversionCode;
     };
 
+    // The round thumb; the track is as high as the row gives it, and needs at least this.
+    static constexpr int kThumbDiameter = 20;
+
     explicit RvSlider(const Config& config, QWidget* parent = nullptr);
 
     // Takes the owner's configuration. The value is left alone while the user drags, and the
