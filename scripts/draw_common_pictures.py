@@ -154,6 +154,19 @@ def exclamation(cx, top, bottom, dot, width):
     return lambda x, y: min(stroke(x, y), point(x, y))
 
 
+def scaled(shape, cx, cy, k):
+    """`shape` enlarged by `k` about (cx, cy), strokes included."""
+    return lambda x, y: shape(cx + (x - cx) / k, cy + (y - cy) / k) * k
+
+
+# A small bin centred in a 24 x 24 picture: lid, handle, body and its middle line.
+BIN = [
+    segment(7.5, 8.2, 16.5, 8.2, 1.6),
+    rounded_rect(10.3, 6.0, 13.7, 8.2, 0.8),
+    rect_outline(8.6, 9.6, 15.4, 17.6, 1.2, 1.5),
+    segment(12, 11.6, 12, 15.6, 1.3),
+]
+
 PICTURES = {
     # The close picture of a warning dialog's title bar (on 0xFF2B2C2E): a light cross.
     "common/btn_close.png": ((24, 24), [(polyline([(7, 7), (12, 12), (17, 17)], 2), TEXT),
@@ -181,14 +194,12 @@ PICTURES = {
         (circle(12, 12, 10.5), SUCCESS),
         (polyline([(7, 12.3), (10.5, 15.8), (17, 8.8)], 2.2), WHITE),
     ]),
-    "common/dropdown_icon_delete.png": ((24, 24), [
-        (circle(12, 12, 10.5), DELETE),
-        # A small bin: lid, handle and body.
-        (segment(7.5, 8.2, 16.5, 8.2, 1.6), WHITE),
-        (rounded_rect(10.3, 6.0, 13.7, 8.2, 0.8), WHITE),
-        (rect_outline(8.6, 9.6, 15.4, 17.6, 1.2, 1.5), WHITE),
-        (segment(12, 11.6, 12, 15.6, 1.3), WHITE),
-    ]),
+    "common/dropdown_icon_delete.png": ((24, 24), [(circle(12, 12, 10.5), DELETE)] +
+                                        [(shape, WHITE) for shape in BIN]),
+    # The same bin alone in light strokes, a little larger: a closed Delete button tints it grey
+    # as it does the other pictures, where the disc tinted grey would hide the bin.
+    "common/dropdown_icon_delete_bin.png": ((24, 24), [(scaled(shape, 12, 12, 1.3), TEXT)
+                                                       for shape in BIN]),
     # Menu and toolbar pictures of the preset and IR lists: light strokes on nothing, so that
     # a closed entry can tint them grey.
     "common/dropdown_icon_import.png": ((24, 24), [

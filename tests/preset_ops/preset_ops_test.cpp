@@ -329,6 +329,48 @@ private slots:
         QVERIFY(clickInTopDialog(window_, QStringLiteral("cancel")));
     }
 
+    // Delete's picture is a white bin on a red disc. Closed, it still shows the bin, in the
+    // closed buttons' grey, rather than a grey disc; open, the red disc.
+    void toolbarDeleteShowsItsBinWhenClosed() {
+        using B = PresetListOperations::ToolbarButton;
+        PresetListToolbar toolbar(*ops_, *controller_, window_);
+        QAbstractButton* remove = toolbar.button(B::Delete);
+        QVERIFY(remove);
+        // The pixels in the disc's place: the closed grey, the red, and the others (the ground
+        // under the picture, or the bin's white).
+        const auto count = [remove] {
+            const QImage picture = remove->grab().toImage();
+            const QPoint centre = picture.rect().center();
+            const auto near = [](QColor a, QColor b) {
+                return std::abs(a.red() - b.red()) + std::abs(a.green() - b.green()) +
+                           std::abs(a.blue() - b.blue()) < 24;
+            };
+            int grey = 0, red = 0, other = 0;
+            for (int y = 0; y < picture.height(); ++y)
+                for (int x = 0; x < picture.width(); ++x) {
+                    if (QLineF(centre, QPoint(x, y)).length() > 9) continue;
+                    const QColor c = picture.pixelColor(x, y);
+                    if (near(c, QColor(0xFF666666u))) ++grey;
+                    else if (near(c, QColor(0xFFE53935u))) ++red;
+                    else ++other;
+                }
+            return std::array<int, 3>{grey, red, other};
+        };
+        controller_->selectedIndexes.set({});
+        QVERIFY(!remove->property("open").toBool());
+        const auto closed = count();
+        // A grey bin with the ground between its strokes, not a disc grey throughout.
+        QVERIFY2(closed[0] > 20 && closed[1] == 0 && closed[2] > 50,
+                 qPrintable(QStringLiteral("grey %1, red %2, other %3")
+                                .arg(closed[0]).arg(closed[1]).arg(closed[2])));
+        controller_->selectedIndexes.set({3});
+        QVERIFY(remove->property("open").toBool());
+        const auto open = count();
+        QVERIFY2(open[0] == 0 && open[1] > 100,
+                 qPrintable(QStringLiteral("grey %1, red %2").arg(open[0]).arg(open[1])));
+        controller_->selectedIndexes.set({});
+    }
+
     // Rename from the toolbar: the name and the style reach the pedal; an empty name is
     // refused by the dialog, which stays open, and nothing is sent.
     void toolbarRename() {

@@ -17,19 +17,24 @@ struct ButtonRow {
     const char* tooltip;
     const char* picture;
     const char* objectName;
+    const char* closedPicture = nullptr;  // tinted when closed, where not the picture itself
 };
 
+// Delete's picture is a bin on a red disc: tinted whole it would be a plain grey disc, so a
+// closed Delete tints the bin alone.
 constexpr ButtonRow kButtons[] = {
     {Button::Import, "Import Preset", "dropdown_icon_import.png", "toolbarImport"},
     {Button::Export, "Export Preset", "dropdown_icon_export.png", "toolbarExport"},
     {Button::Rename, "Rename", "dropdown_icon_rename.png", "toolbarRename"},
     {Button::Copy, "Copy", "dropdown_icon_copy.png", "toolbarCopy"},
     {Button::Paste, "Paste", "dropdown_icon_paste.png", "toolbarPaste"},
-    {Button::Delete, "Delete", "dropdown_icon_delete.png", "toolbarDelete"},
+    {Button::Delete, "Delete", "dropdown_icon_delete.png", "toolbarDelete",
+     "dropdown_icon_delete_bin.png"},
 };
 
 // The picture as drawn (Delete keeps its red), or tinted grey for a closed button.
-QIcon buttonIcon(const char* picture, bool open) {
+QIcon buttonIcon(const ButtonRow& row, bool open) {
+    const char* picture = open || !row.closedPicture ? row.picture : row.closedPicture;
     QPixmap pixmap = assetPixmap(QStringLiteral("assets/image/common/") + QLatin1String(picture));
     if (pixmap.isNull()) return {};
     if (!open) {
@@ -84,7 +89,7 @@ void PresetListToolbar::refresh() {
     for (std::size_t i = 0; i < std::size(kButtons); ++i) {
         const bool open = operations_.toolbarButtonOpen(kButtons[i].button);
         QToolButton* b = buttons_[int(i)];
-        b->setIcon(buttonIcon(kButtons[i].picture, open));
+        b->setIcon(buttonIcon(kButtons[i], open));
         b->setProperty("open", open);
         b->setCursor(open ? Qt::PointingHandCursor : Qt::ArrowCursor);
     }
