@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <signal.h>
+#include <sys/prctl.h>
 #include <sys/socket.h>
 #include <sys/un.h>
 #include <sys/wait.h>
@@ -71,9 +72,18 @@ bool PedalProcess::start() {
     args.insert(args.end(), options_.extraArgs.begin(), options_.extraArgs.end());
     const int logFd = open(logPath_.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0600);
     auto argv = argvOf(args);  // made before fork: the child only execs
+    const pid_t parent = getpid();
     pid_ = fork();
     if (pid_ == 0) {
-        if (logFd >= 0) dup2(logFd, STDERR_FILENO);
+        // The pedal ends with the test even when the test crashes or is killed, and holds no
+        // copy of the test's output: a test runner reads that output to its end, and would
+        // wait for a pedal left behind until its time-out.
+        prctl(PR_SET_PDEATHSIG, SIGKILL);
+        if (getppid() != parent) _exit(127);
+        if (logFd >= 0) {
+            dup2(logFd, STDOUT_FILENO);
+            dup2(logFd, STDERR_FILENO);
+        }
         execv(argv[0], argv.data());
         _exit(127);
     }

@@ -54,7 +54,7 @@ public:
     nlohmann::json memory() const;
     const std::string& folder() const { return folder_; }
     pid_t pid() const { return pid_; }
-    // What the pedal wrote to its standard error so far.
+    // What the pedal wrote to its standard output and error so far.
     std::string log() const;
 
     // build/velmora-pedal.
