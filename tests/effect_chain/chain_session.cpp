@@ -3,6 +3,7 @@
 #include "app/app_settings.h"
 #include "pages/device_connection/connection_status_controller.h"
 #include "pages/device_connection/device_connector_page.h"
+#include "pages/main_window/effect_chain/effect_item.h"
 #include "pages/main_window/effect_chain/rv_effect_chain_widget.h"
 #include "platform/dependency_registry.h"
 #include "startup/private_settings.h"
@@ -51,8 +52,7 @@ bool ChainSession::connect() {
     // The pedal writes its state file at its first change; a control that changes nothing
     // has it written now, so the pedal's side can be read from the start.
     pedal_->control({"overload", "0"});
-    QTest::qWait(50);
-    return connected;
+    return connected && waitFor([this] { return !pedal_->memory().empty(); });
 }
 
 bool ChainSession::unplug() {
@@ -104,7 +104,17 @@ std::vector<int> ChainSession::editorModules() const {
 }
 
 bool ChainSession::waitForEditorModules(const std::vector<int>& modules, int ms) const {
-    return waitFor([&] { return editorModules() == modules; }, ms);
+    const auto shown = [this] {
+        const EffectController* c = controller();
+        const RvEffectChainWidget* chain = chainWidget();
+        if (!c || !chain) return false;
+        const QList<EffectItem*> items = chain->items();
+        if (items.size() != c->effectList().size()) return false;
+        for (int i = 0; i < items.size(); ++i)
+            if (!(items[i]->effect() == c->effectList()[i]) || !items[i]->isVisible()) return false;
+        return true;
+    };
+    return waitFor([&] { return editorModules() == modules && shown(); }, ms);
 }
 
 bool ChainSession::setChain(const std::vector<int>& modules) {

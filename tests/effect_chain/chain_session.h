@@ -42,9 +42,11 @@ public:
 
     PedalChain pedalChain() const;
     // Waits until the pedal's chain holds these modules, in this order.
-    bool waitForPedalModules(const std::vector<int>& modules, int ms = 5000) const;
-    // Waits until the editor's list shows these modules, in this order.
-    bool waitForEditorModules(const std::vector<int>& modules, int ms = 5000) const;
+    bool waitForPedalModules(const std::vector<int>& modules, int ms = 20000) const;
+    // Waits until the editor's list holds these modules, in this order, and the chain view
+    // shows that list (its module views follow the list a turn later, and a view about to be
+    // replaced takes no input that lasts).
+    bool waitForEditorModules(const std::vector<int>& modules, int ms = 20000) const;
     std::vector<int> editorModules() const;
 
     // Makes the pedal's chain (and the editor's) exactly these modules with their first models.
@@ -57,7 +59,7 @@ public:
     // The toasts shown since the last `takeToasts`, as "kind:text".
     QStringList takeToasts();
     // Waits until a toast has been shown since the last `takeToasts`.
-    bool waitForToast(int ms = 5000) const;
+    bool waitForToast(int ms = 20000) const;
 
 private:
     QTemporaryDir settings_;

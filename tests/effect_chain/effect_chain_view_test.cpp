@@ -4,6 +4,7 @@
 #include "effect_chain/chain_session.h"
 
 #include "model/catalogue/rv_model_manager_center.h"
+#include "model/records/rv_model_preset.h"
 #include "model/rv_model_preset_control.h"
 #include "pages/main_window/effect_chain/effect_drag_session.h"
 #include "pages/main_window/effect_chain/effect_item.h"
@@ -28,6 +29,9 @@ namespace {
 
 using Modules = std::vector<int>;
 
+// How long a step may take on a loaded machine before the test gives up on it.
+constexpr int kWaitMs = 20000;
+
 }  // namespace
 
 class EffectChainViewTest : public QObject {
@@ -50,8 +54,13 @@ private:
     // The open context menu, or nullptr.
     ContextMenu* openMenu() {
         for (ContextMenu* menu : window()->findChildren<ContextMenu*>())
-            if (menu->isVisible()) return menu;
+            if (menu->isOpen() && menu->isVisible()) return menu;
         return nullptr;
+    }
+    // The open menu once its opening has played (its card shows and takes clicks).
+    ContextMenu* shownMenu() {
+        ContextMenu* menu = openMenu();
+        return menu && menu->card()->isVisible() ? menu : nullptr;
     }
     QStringList texts(const QList<QWidget*>& entries) {
         QStringList out;
@@ -64,33 +73,58 @@ private:
                 return static_cast<ContextMenuEntry*>(w);
         return nullptr;
     }
+    // Right-clicks `w` and waits until the menu has opened.
     void rightClick(QWidget* w, QPoint at) {
+        QVERIFY(w);
         QTest::mouseClick(w, Qt::RightButton, {}, at);
-        QTRY_VERIFY(openMenu());
-        QTest::qWait(ContextMenu::kOpenMs + 30);
+        QTRY_VERIFY_WITH_TIMEOUT(shownMenu(), kWaitMs);
     }
-    void choose(ContextMenuEntry* entry) {
-        QVERIFY(entry);
+    void rightClick(EffectItem* item, QRect (EffectItem::*area)() const, QPoint offset = {}) {
+        QVERIFY(item);
+        rightClick(item, (item->*area)().center() + offset);
+    }
+    // Clicks the entry `text` of the open menu or, with `inSubmenu`, of its submenu.
+    void click(const QString& text, bool inSubmenu = false) {
+        ContextMenu* menu = shownMenu();
+        QVERIFY(menu);
+        ContextMenuEntry* entry =
+            entryOf(inSubmenu ? menu->submenuEntries() : menu->entries(), text);
+        QVERIFY2(entry, qPrintable(text));
         QTest::mouseClick(entry, Qt::LeftButton);
-        QTRY_VERIFY(!openMenu());
+    }
+    // Clicks the entry and waits until the menu has gone.
+    void choose(const QString& text, bool inSubmenu = false) {
+        QPointer<ContextMenu> menu = shownMenu();
+        click(text, inSubmenu);
+        if (QTest::currentTestFailed()) return;
+        QTRY_VERIFY_WITH_TIMEOUT(!menu || !menu->isOpen(), kWaitMs);
     }
 
     // Presses on `source` at `grab` and moves far enough to start a drag.
     void pressAndLift(QWidget* source, QPoint grab) {
+        QVERIFY(source);
         QTest::mousePress(source, Qt::LeftButton, {}, grab);
         QTest::mouseMove(source, grab + QPoint(15, 0));
         pointer_ = source->mapTo(window(), grab + QPoint(15, 0));
         QVERIFY(EffectDragSession::active());
     }
+    // True when no module of the chain is opening or closing a gap or lifting.
+    bool settled() {
+        for (EffectItem* item : items())
+            if (item->isAnimating()) return false;
+        return true;
+    }
     // Moves the pointer in a few steps to where `aim` says, and again once the views around
-    // it have settled (a gap opening moves the modules).
+    // it have settled (a gap opening moves the modules), until the aim stays put.
     void hover(const std::function<QPoint()>& aim) {
-        for (int round = 0; round < 3; ++round) {
+        for (int round = 0; round < 5; ++round) {
             const QPoint to = aim();
             for (int step = 1; step <= 4; ++step)
                 QTest::mouseMove(window(), pointer_ + (to - pointer_) * step / 4);
             pointer_ = to;
-            QTest::qWait(EffectItem::animationMs + 50);
+            QTRY_VERIFY_WITH_TIMEOUT(settled(), kWaitMs);
+            QCoreApplication::sendPostedEvents();  // the layout follows the last frame
+            if (aim() == to) return;
         }
     }
     void release() { QTest::mouseRelease(window(), Qt::LeftButton, {}, pointer_); }
@@ -320,6 +354,7 @@ private slots:
         // Escape ends a drag without a drop.
         QVERIFY(itemOf(0));
         pressAndLift(itemOf(0), itemOf(0)->pictureRect().center());
+        QVERIFY(EffectDragSession::active());
         hover(inHalf(false));
         QTest::keyClick(window(), Qt::Key_Escape);
         QVERIFY(!EffectDragSession::active());
@@ -331,12 +366,15 @@ private slots:
 
     void clicksSelectAndSwitch() {
         QVERIFY(session_->setChain({0, 1, 2}));
+        QVERIFY(itemOf(2));
         QTest::mouseClick(itemOf(2), Qt::LeftButton, {}, itemOf(2)->pictureRect().center());
         QVERIFY(waitFor([&] { return c()->currentIndex() == 2; }));
+        QVERIFY(itemOf(1));
         QTest::mouseClick(itemOf(1), Qt::LeftButton, {}, itemOf(1)->switchRect().center());
         QVERIFY(waitFor([&] { return session_->pedalChain().states == std::vector<int>{1, 0, 1}; }));
         QVERIFY(waitFor([&] { return itemOf(1) && !itemOf(1)->effect().isOn; }));
         QCOMPARE(c()->currentIndex(), 2);  // the switch does not select
+        QVERIFY(itemOf(1));
         QTest::mouseClick(itemOf(1), Qt::LeftButton, {}, itemOf(1)->switchRect().center());
         QVERIFY(waitFor([&] { return session_->pedalChain().states == std::vector<int>{1, 1, 1}; }));
     }
@@ -367,6 +405,7 @@ private slots:
         EffectItem* dragged = itemOf(1);
         QVERIFY(dragged);
         pressAndLift(dragged, dragged->pictureRect().center());
+        QVERIFY(EffectDragSession::active());
         hover(inHalf(false));
         QVERIFY(session_->pedal().control({"chain-remove", "1"}));
         QVERIFY(session_->waitForEditorModules({0, 2, 3}));
@@ -382,31 +421,48 @@ private slots:
     // something has been copied.
     void moduleMenu() {
         QVERIFY(session_->setChain({0, 4, 9}));
-        QVERIFY(session_->pedal().control(
-            {"knobs", std::to_string(session_->pedalChain().slotIds[1]), "0", "0.375"}));
-        QTest::qWait(100);
-        rightClick(itemOf(4), itemOf(4)->pictureRect().center());
-        ContextMenu* menu = openMenu();
+        const int slot = session_->pedalChain().slotIds[1];
+        QVERIFY(session_->pedal().control({"knobs", std::to_string(slot), "0", "0.375"}));
+        // The copy takes the knob as the editor holds it: wait until the push has arrived
+        // (it also redraws the module, which would close a menu opened before it).
+        QVERIFY(waitFor([&] {
+            const auto& preset = RvModelPresetControl::sharedInstance().currentPreset;
+            if (!preset) return false;
+            const std::size_t at = std::size_t(slot) * preset->dims().paramCount;
+            return at < preset->scene.params.size() && preset->scene.params[at] == 0.375;
+        }));
+        rightClick(itemOf(4), &EffectItem::pictureRect);
+        QPointer<ContextMenu> menu = shownMenu();
+        QVERIFY(menu);
         QCOMPARE(texts(menu->entries()), (QStringList{"Copy", "Paste", "Delete"}));
         for (QWidget* e : menu->entries()) QCOMPARE(e->height(), 48);
-        QVERIFY(!entryOf(menu->entries(), "Paste")->config().open);
-        QTest::mouseClick(entryOf(menu->entries(), "Paste"), Qt::LeftButton);
-        QTest::qWait(100);
-        QVERIFY(openMenu());  // a closed entry does nothing
-        choose(entryOf(menu->entries(), "Copy"));
+        ContextMenuEntry* paste = entryOf(menu->entries(), "Paste");
+        QVERIFY(paste);
+        QVERIFY(!paste->config().open);
+        // A closed entry does nothing: an entry acts within its click, so the menu is still
+        // open when the click returns.
+        QTest::mouseClick(paste, Qt::LeftButton);
+        QVERIFY(menu && menu->isOpen());
+        QCOMPARE(shownMenu(), menu.data());
+        choose("Copy");
         QCOMPARE(session_->takeToasts(), QStringList{"success:Copy Success"});
 
-        rightClick(itemOf(9), itemOf(9)->pictureRect().center());
-        QVERIFY(entryOf(openMenu()->entries(), "Paste")->config().open);
-        choose(entryOf(openMenu()->entries(), "Paste"));
+        rightClick(itemOf(9), &EffectItem::pictureRect);
+        QVERIFY(shownMenu());
+        paste = entryOf(shownMenu()->entries(), "Paste");
+        QVERIFY(paste);
+        QVERIFY(paste->config().open);
+        choose("Paste");
         QVERIFY(session_->waitForPedalModules({0, 4, 4}));
+        QVERIFY(session_->waitForEditorModules({0, 4, 4}));
         QCOMPARE(session_->pedalChain().params[2][0], 0.375);
         QVERIFY(session_->waitForToast());
         QCOMPARE(session_->takeToasts(), QStringList{"success:Paste Success"});
 
-        rightClick(itemOf(0), itemOf(0)->switchRect().center() + QPoint(0, 60));
-        choose(entryOf(openMenu()->entries(), "Delete"));
+        rightClick(itemOf(0), &EffectItem::switchRect, QPoint(0, 60));
+        choose("Delete");
         QVERIFY(session_->waitForPedalModules({4, 4}));
+        QVERIFY(session_->waitForEditorModules({4, 4}));
         QCOMPARE(session_->takeToasts(), QStringList{"delete:Selected module has been deleted"});
 
         // A right click of a pen opens nothing.
@@ -421,8 +477,7 @@ private slots:
                        Qt::NoButton, {}, &pen);
         QApplication::sendEvent(item, &press);
         QApplication::sendEvent(item, &up);
-        QTest::qWait(100);
-        QVERIFY(!openMenu());
+        QVERIFY(!openMenu());  // a menu opens within the release that asks for it
     }
 
     // The menus beside the modules: "Add" a category first (left half) or last (right half),
@@ -431,31 +486,33 @@ private slots:
         QVERIFY(session_->setChain({0, 1}));
         QWidget* area = chain()->chainArea();
         rightClick(area, QPoint(20, 20));
-        QCOMPARE(texts(openMenu()->entries()), (QStringList{"Add", "Paste"}));
-        QTest::mouseClick(entryOf(openMenu()->entries(), "Add"), Qt::LeftButton);
-        QTRY_VERIFY(openMenu() && !openMenu()->submenuEntries().isEmpty());
-        QCOMPARE(texts(openMenu()->submenuEntries()), moduleCategoryNames());
-        choose(entryOf(openMenu()->submenuEntries(), "DLY"));
+        QVERIFY(shownMenu());
+        QCOMPARE(texts(shownMenu()->entries()), (QStringList{"Add", "Paste"}));
+        click("Add");
+        QTRY_VERIFY(shownMenu() && !shownMenu()->submenuEntries().isEmpty());
+        QCOMPARE(texts(shownMenu()->submenuEntries()), moduleCategoryNames());
+        choose("DLY", true);
         QVERIFY(session_->waitForPedalModules({9, 0, 1}));
 
         rightClick(area, QPoint(area->width() - 20, 20));
-        QTest::mouseClick(entryOf(openMenu()->entries(), "Add"), Qt::LeftButton);
-        QTRY_VERIFY(openMenu() && !openMenu()->submenuEntries().isEmpty());
-        choose(entryOf(openMenu()->submenuEntries(), "FX LOOP"));
+        click("Add");
+        QTRY_VERIFY(shownMenu() && !shownMenu()->submenuEntries().isEmpty());
+        choose("FX LOOP", true);
         QVERIFY(session_->waitForPedalModules({9, 0, 1, 11}));
 
         QVERIFY(waitFor([&] { return itemOf(9) != nullptr; }));
         QVERIFY(c()->copyEffect(itemOf(9)->effect()));
         rightClick(area, QPoint(area->width() - 20, 20));
-        choose(entryOf(openMenu()->entries(), "Paste"));
+        choose("Paste");
         QVERIFY(session_->waitForPedalModules({9, 0, 1, 11, 9}));
         rightClick(area, QPoint(20, 20));
-        choose(entryOf(openMenu()->entries(), "Paste"));
+        choose("Paste");
         QVERIFY(session_->waitForPedalModules({9, 9, 0, 1, 11, 9}));
     }
 
     void irModuleFollowsTheUserIrNames() {
         QVERIFY(session_->setChain({6}));
+        QVERIFY(c()->effectList()[0].algroNumber);
         const int fxid = *c()->effectList()[0].algroNumber;
         const int id = [&] {
             const auto models = RvModelManagerCenter::sharedInstance().getModels(6, QStringLiteral("All"));
@@ -465,7 +522,7 @@ private slots:
         }();
         QVERIFY(id >= 0);
         QVERIFY(RvModelPresetControl::sharedInstance().renameUserIr(id, QStringLiteral("Room Mic")));
-        QVERIFY(waitFor([&] { return itemOf(6)->effect().modelName == u"Room Mic"; }));
+        QVERIFY(waitFor([&] { return itemOf(6) && itemOf(6)->effect().modelName == u"Room Mic"; }));
         QCOMPARE(itemOf(6)->shownName(), QStringLiteral("Room Mic"));
     }
 
@@ -476,6 +533,7 @@ private slots:
         EffectItem* dragged = itemOf(0);
         QVERIFY(dragged);
         pressAndLift(dragged, dragged->pictureRect().center());
+        QVERIFY(EffectDragSession::active());
         hover(inHalf(false));
         QVERIFY(session_->unplug());
         QTest::qWait(100);
