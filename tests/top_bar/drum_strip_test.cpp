@@ -26,16 +26,20 @@ namespace {
 
 // Opens the rhythm menu on its field, then the genre's list, and clicks the rhythm there.
 bool chooseStyle(RvDrumWidget* strip, const QString& name) {
+    if (!strip) return false;
     QTest::mouseClick(strip->styleButton(), Qt::LeftButton);
-    if (!QTest::qWaitFor([&] { return strip->styleMenu()->isVisible(); })) return false;
+    if (!waitUntil([&] { return strip->styleMenu()->isVisible(); })) return false;
     for (QAction* genre : strip->styleMenu()->actions()) {
-        auto* list = genre->menu()->findChild<QListWidget*>(QStringLiteral("drumStyleList"));
+        QListWidget* list =
+            genre->menu() ? genre->menu()->findChild<QListWidget*>(QStringLiteral("drumStyleList"))
+                          : nullptr;
+        if (!list) return false;
         const auto found = list->findItems(name, Qt::MatchExactly);
         if (found.isEmpty()) continue;
         strip->styleMenu()->setActiveAction(genre);
         genre->menu()->popup(
             strip->styleMenu()->mapToGlobal(strip->styleMenu()->actionGeometry(genre).topRight()));
-        if (!QTest::qWaitFor([&] { return list->isVisible(); })) return false;
+        if (!waitUntil([&] { return list->isVisible(); })) return false;
         list->scrollToItem(found.first());
         QTest::mouseClick(list->viewport(), Qt::LeftButton, {},
                           list->visualItemRect(found.first()).center());
@@ -199,15 +203,22 @@ private slots:
         QTRY_COMPARE(preset->scene.presetBPM.value_or(0), 150);
         QTRY_COMPARE(strip()->tempoSlider()->value(), 150.0);
 
-        // Two taps before any answer send off and then on again.
-        QTest::mouseClick(strip()->syncButton(), Qt::LeftButton);
-        QCOMPARE(drum().drumSync, 0);
+        // Two taps before any answer send on and then off again. The strip is told the sync
+        // is off while the pedal holds it on, so only the second tap reaching the pedal
+        // turns it off there.
+        QVERIFY(app_->pedal().control(drumPush(drum().drumState, drum().drumGenre, drum().drumstyle,
+                                               drum().drumBPM, 0, drum().drumVol)));
+        QTRY_COMPARE(drum().drumSync, 0);
+        QTRY_VERIFY(shows(strip()->syncButton(), "assets/image/settings/settings_btn_off.png"));
+        QCOMPARE(app_->pedalGlobal("drumSync"), 1);
         QTest::mouseClick(strip()->syncButton(), Qt::LeftButton);
         QCOMPARE(drum().drumSync, 1);
-        QTest::qWait(300);
-        QVERIFY(app_->pedalHolds("drumSync", 1));
         QTest::mouseClick(strip()->syncButton(), Qt::LeftButton);
+        QCOMPARE(drum().drumSync, 0);
         QVERIFY(app_->pedalHolds("drumSync", 0));
+        QTRY_COMPARE(drum().drumSync, 0);
+        QTest::mouseClick(strip()->syncButton(), Qt::LeftButton);
+        QVERIFY(app_->pedalHolds("drumSync", 1));
     }
 
     void aDrumRecordPushedByThePedalRedrawsTheStrip() {
