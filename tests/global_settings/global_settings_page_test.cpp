@@ -93,6 +93,7 @@ private slots:
         QCOMPARE(level->slider()->value(), -6.0);
         QCOMPARE(shown(*window, "Output Ch (TRS)"), QString("OFF"));
         QCOMPARE(shown(*window, "Output Ch (USB)"), QString("16"));
+        QVERIFY(window->findChild<GlobalSwitchRow*>("Clock Out (USB)"));
         QCOMPARE(window->findChild<GlobalSwitchRow*>("Clock Out (USB)")->value(), true);
         // The same rows stay: nothing was made again.
         QCOMPARE(window->findChild<GlobalDownboxRow*>("Input Mode"), inputMode);
@@ -103,7 +104,9 @@ private slots:
         GlobalDataStruct record;
         auto window = windowWith(record);
         QVERIFY(QTest::qWaitForWindowExposed(window.get()));
-        RvSlider* slider = window->findChild<GlobalSliderRow*>("Rec Level")->slider();
+        auto* row = window->findChild<GlobalSliderRow*>("Rec Level");
+        QVERIFY(row);
+        RvSlider* slider = row->slider();
         auto* track = static_cast<RealSliderBase*>(slider->slider());
         const QPointF at(track->xFor(5), track->height() / 2.0);
         QMouseEvent press(QEvent::MouseButtonPress, at, track->mapToGlobal(at), Qt::LeftButton,
@@ -138,6 +141,7 @@ private slots:
         QVERIFY(QTest::qWaitForWindowExposed(window.get()));
         deviceAnswers_ = false;
         auto* row = window->findChild<GlobalDownboxRow*>("Rec Mode(L)");
+        QVERIFY(row);
         QTest::mouseClick(row->field(), Qt::LeftButton);
         QListWidget* list = row->field()->popup()->list()->list();
         QTest::mouseClick(list->viewport(), Qt::LeftButton, {},

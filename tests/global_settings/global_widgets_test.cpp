@@ -72,6 +72,7 @@ private slots:
         QList<bool> reports;
         auto* row = place(
             GlobalWidgets::getSwitchBtn("AUX to USB", false, [&](bool on) { reports << on; }));
+        QVERIFY(row->findChild<QLabel*>("rowTitle"));
         QCOMPARE(row->findChild<QLabel*>("rowTitle")->text(), QString("AUX to USB"));
         QCOMPARE(plateText(row), QString("OFF"));
         click(row->plate());
@@ -91,6 +92,7 @@ private slots:
         RvTranslator::instance().setLocale(RvLocalizations::chineseLocale);
         auto* twin = place(GlobalWidgets::getSwitchBtn("AUX to USB", true, {}));
         QCOMPARE(&twin->controller(), &row->controller());
+        QVERIFY(twin->findChild<QLabel*>("rowTitle"));
         QCOMPARE(twin->findChild<QLabel*>("rowTitle")->text(), rvTr("AUX to USB"));
         QVERIFY(twin->findChild<QLabel*>("rowTitle")->text() != QString("AUX to USB"));
         QCOMPARE(plateText(row), rvTr("ON"));

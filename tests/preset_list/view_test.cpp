@@ -13,6 +13,7 @@
 
 #include <QLineEdit>
 #include <QListWidget>
+#include <QPointer>
 #include <QPushButton>
 #include <QScopeGuard>
 #include <QTemporaryDir>
@@ -121,6 +122,7 @@ private slots:
         QList<bool> open;
         for (QWidget* w : openMenu()->entries()) {
             auto* e = qobject_cast<ContextMenuEntry*>(w);
+            QVERIFY(e);
             texts << e->config().text;
             open << e->config().open;
         }
@@ -133,12 +135,15 @@ private slots:
         QTRY_COMPARE(source().selectedIndexes(), (QList<int>{2, 9}));
         f_->rightClick(9);
         QTRY_VERIFY(openMenu());
-        auto* rename = qobject_cast<ContextMenuEntry*>(openMenu()->entries()[2]);
+        QPointer<ContextMenu> menu = openMenu();
+        QCOMPARE(menu->entries().size(), 6);
+        auto* rename = qobject_cast<ContextMenuEntry*>(menu->entries()[2]);
+        QVERIFY(rename);
         QVERIFY(!rename->config().open);
+        // An entry acts within its click: the menu is still open when the click returns.
         QTest::mouseClick(rename, Qt::LeftButton);
-        QTest::qWait(100);
-        QVERIFY(openMenu());
-        openMenu()->close();
+        QVERIFY(menu && menu->isOpen());
+        menu->close();
         QTRY_VERIFY(!openMenu());
 
         QTest::mouseClick(f_->column()->manageButton(), Qt::LeftButton);

@@ -382,6 +382,7 @@ private slots:
         QVERIFY(alert);
         auto* name = alert->findChild<QLineEdit*>(QStringLiteral("name"));
         auto* style = alert->findChild<QLineEdit*>(QStringLiteral("style"));
+        QVERIFY(name && style);
         QCOMPARE(name->text(), QString::fromStdString(before["name"]));
         name->clear();
         QVERIFY(clickInTopDialog(window_, QStringLiteral("ok")));
@@ -416,8 +417,10 @@ private slots:
         tab.renameIr(6);
         auto* alert = window_->findChild<QWidget*>(QStringLiteral("irRenameAlert"));
         QVERIFY(alert);
-        QCOMPARE(alert->findChild<QLabel*>(QStringLiteral("numberText"))->text(), QStringLiteral("07"));
+        auto* number = alert->findChild<QLabel*>(QStringLiteral("numberText"));
         auto* name = alert->findChild<QLineEdit*>(QStringLiteral("name"));
+        QVERIFY(number && name && tab.row(6));
+        QCOMPARE(number->text(), QStringLiteral("07"));
         QCOMPARE(name->text(), tab.row(6)->name());
         name->clear();
         QTest::keyClicks(name, QStringLiteral("Cab Wall"));
@@ -483,7 +486,9 @@ private slots:
         QVERIFY(confirm());
         QWidget* alert = nullptr;
         QTRY_VERIFY((alert = window_->findChild<QWidget*>(QStringLiteral("presetImportAlert"))));
-        QTest::mouseClick(alert->findChild<QAbstractButton*>(QStringLiteral("import")), Qt::LeftButton);
+        auto* import = alert->findChild<QAbstractButton*>(QStringLiteral("import"));
+        QVERIFY(import);
+        QTest::mouseClick(import, Qt::LeftButton);
         QTRY_VERIFY_WITH_TIMEOUT(ops_->importJob() && !ops_->importJob()->running(), 20000);
         QCOMPARE(ops_->importJob()->jobStatus, 1);
         QTRY_VERIFY(openDialogs(window_).isEmpty());

@@ -208,6 +208,7 @@ private slots:
         auto* alert = window()->findChild<QWidget*>(QStringLiteral("irRenameAlert"));
         QVERIFY(alert);
         auto* name = alert->findChild<QLineEdit*>(QStringLiteral("name"));
+        QVERIFY(name);
         name->clear();
         QTest::keyClicks(name, QStringLiteral("Hall 2"));
         QVERIFY(clickInTopDialog(window(), QStringLiteral("ok")));
@@ -307,7 +308,9 @@ private slots:
         QTest::mouseClick(toolbarButton("toolbarImport"), Qt::LeftButton);
         QWidget* alert = nullptr;
         QTRY_VERIFY((alert = window()->findChild<QWidget*>(QStringLiteral("presetImportAlert"))));
-        QTest::mouseClick(alert->findChild<QAbstractButton*>(QStringLiteral("import")), Qt::LeftButton);
+        auto* import = alert->findChild<QAbstractButton*>(QStringLiteral("import"));
+        QVERIFY(import);
+        QTest::mouseClick(import, Qt::LeftButton);
         QTRY_VERIFY(operations()->importJob() && operations()->importJob()->running());
         QVERIFY(unplugAndReplug());
         QTRY_VERIFY(listShowsPedal());
