@@ -22,6 +22,8 @@
 #include <QScrollBar>
 #include <QVBoxLayout>
 
+#include <utility>
+
 namespace {
 
 constexpr std::int64_t kUserIrListNotice = 0x14000000;
@@ -38,28 +40,20 @@ QLabel* cell(QWidget* parent, double size, const char* colour) {
 
 }  // namespace
 
-IrListRow::IrListRow(int slot, QWidget* parent) : QWidget(parent), slot_(slot) {
+IrListRow::IrListRow(int slot, QWidget* parent)
+    : QWidget(parent), slot_(slot), number_(IrListTab::slotNumber(slot)) {
     setObjectName(QStringLiteral("irRow%1").arg(slot));
     setFixedHeight(IrListTab::kRowHeight);
-    auto* layout = new QHBoxLayout(this);
-    layout->setContentsMargins(6, 0, 8, 0);
-    layout->setSpacing(6);
-    number_ = cell(this, fontSize14, "#CCCCCC");
-    number_->setObjectName(QStringLiteral("irRowNumber"));
-    number_->setFixedWidth(kNumberWidth);
-    number_->setText(IrListTab::slotNumber(slot));
-    name_ = cell(this, fontSize14, "#CCCCCC");
-    name_->setObjectName(QStringLiteral("irRowName"));
-    layout->addWidget(number_);
-    layout->addWidget(name_, 1);
 }
 
 void IrListRow::setName(const QString& name) {
-    name_->setText(name);
+    if (name == name_) return;
+    name_ = name;
+    update();
 }
 
 QString IrListRow::name() const {
-    return name_->text();
+    return name_;
 }
 
 void IrListRow::mouseReleaseEvent(QMouseEvent* event) {
@@ -81,6 +75,18 @@ void IrListRow::paintEvent(QPaintEvent*) {
     painter.setPen(Qt::NoPen);
     painter.setBrush(QColor(hovered_ ? 0xFF2B2C2E : 0xFF151515));
     painter.drawRoundedRect(QRectF(rect()).adjusted(0, 1, 0, -1), 2, 2);
+    // Laid out as the header above it: 6 px in, the number 40 wide, 6 px, the name up to
+    // 8 px before the edge.
+    QFont font = this->font();
+    font.setPixelSize(static_cast<int>(fontSize14));
+    painter.setFont(font);
+    painter.setPen(QColor(0xFFCCCCCCu));
+    const QRect number(6, 0, kNumberWidth, height());
+    const QRect name(number.right() + 1 + 6, 0, width() - number.right() - 1 - 6 - 8, height());
+    for (const auto& [box, text] : {std::pair{number, number_}, std::pair{name, name_}}) {
+        painter.setClipRect(box);
+        painter.drawText(box, Qt::AlignLeft | Qt::AlignVCenter, text);
+    }
 }
 
 void IrListRow::enterEvent(QEnterEvent*) {

@@ -8,8 +8,9 @@
 class QLabel;
 class QScrollArea;
 
-// One row of the IR tab: the slot's two-digit number and its user IR name. A right click asks
-// the tab for the slot's menu.
+// One row of the IR tab: the slot's two-digit number and its user IR name, painted by the row
+// (two labels a row made the tab the dearest part of the main layout to build). A right click
+// asks the tab for the slot's menu.
 class IrListRow : public QWidget {
     Q_OBJECT
 public:
@@ -31,8 +32,8 @@ protected:
 private:
     int slot_;
     bool hovered_ = false;
-    QLabel* number_;
-    QLabel* name_;
+    QString number_;
+    QString name_;
 };
 
 // The "IR(20)" tab of the preset column: a header ("No.", "IR Name") and the pedal's 20 user
