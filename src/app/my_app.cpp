@@ -65,7 +65,9 @@ void MyApp::applyTheme() {
     palette.setColor(QPalette::Highlight, kAccent);
     QApplication::setPalette(palette);
     AccentCaret::install(kAccent);
+}
 
+void MyApp::applyStyleSheet() {
     qApp->setStyleSheet(
         QStringLiteral("QMainWindow { background-color: #050505; }"
                        "QMenu { background-color: #1D1E1F; color: #CCCCCC; }"
@@ -79,6 +81,7 @@ MyApp::MyApp(const QString& locale) {
     installDeviceModel();
     installCatalogueLookup();
     applyTheme();
+    applyStyleSheet();
     // Files and folders are chosen through the system's file dialog.
     RvDialogFileChooser::install();
 

@@ -24,8 +24,14 @@ public:
     // The text style's family, with the fallbacks used when "Source" is not installed.
     static QStringList fontFamilies();
 
-    // The run's fonts, palette and style sheet; the settings windows take the same theme.
+    // The run's fonts and palette; the settings windows take the same theme.
     static void applyTheme();
+    // The main window's application-wide style sheet (its own background, its menus and text
+    // fields). A settings window does without: it has neither a main window nor menus, its
+    // fields take these colours from the palette, and an application-wide style sheet would
+    // make Qt style every one of its many widgets through the style-sheet engine, which costs
+    // megabytes of memory and a good part of the time to open the window.
+    static void applyStyleSheet();
 
 private:
     // The batch export's question and failure notice, shown as warning dialogs.

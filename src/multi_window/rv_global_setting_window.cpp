@@ -15,11 +15,24 @@
 #include <QDebug>
 #include <QEvent>
 #include <QLabel>
+#include <QPainter>
 #include <QVBoxLayout>
 
 namespace {
 
 using Json = nlohmann::ordered_json;
+
+const QColor kWindowFill(0x05, 0x05, 0x05);
+const QColor kBodyFill(0x08, 0x08, 0x08);
+
+// The surface under the body, filled in its colour (painted, as the window's background is).
+class BodySurface : public QWidget {
+public:
+    using QWidget::QWidget;
+
+protected:
+    void paintEvent(QPaintEvent*) override { QPainter(this).fillRect(rect(), kBodyFill); }
+};
 
 std::optional<Json> parse(const QString& text) {
     Json value = Json::parse(text.toStdString(), nullptr, false);
@@ -35,10 +48,6 @@ RvGlobalSettingWindow::RvGlobalSettingWindow(WindowKey windowKey, QString title,
       title(std::move(title)),
       state_(std::make_unique<RvGlobalSettingWindowState>(*this)) {
     setObjectName(QStringLiteral("RvGlobalSettingWindow"));
-    setAttribute(Qt::WA_StyledBackground);
-    setStyleSheet(
-        QStringLiteral("#RvGlobalSettingWindow { background-color: #050505; }"
-                       "#RvGlobalSettingBody { background-color: #080808; }"));
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
@@ -54,9 +63,8 @@ RvGlobalSettingWindow::RvGlobalSettingWindow(WindowKey windowKey, QString title,
     titleLabel_->setContentsMargins(0, 10, 0, 10);
     layout->addWidget(titleLabel_);
 
-    auto* surface = new QWidget(this);
+    auto* surface = new BodySurface(this);
     surface->setObjectName(QStringLiteral("RvGlobalSettingBody"));
-    surface->setAttribute(Qt::WA_StyledBackground);
     bodyLayout_ = new QVBoxLayout(surface);
     bodyLayout_->setContentsMargins(10, 10, 10, 10);
     layout->addWidget(surface, 1);
@@ -69,6 +77,10 @@ void RvGlobalSettingWindow::initState() {
     if (body_) return;
     body_ = state_->_createBody(windowKey);
     if (body_) bodyLayout_->addWidget(body_, 1);
+}
+
+void RvGlobalSettingWindow::paintEvent(QPaintEvent*) {
+    QPainter(this).fillRect(rect(), kWindowFill);
 }
 
 bool RvGlobalSettingWindow::takeRecord(const Json& data) {

@@ -52,6 +52,9 @@ signals:
 
 protected:
     void changeEvent(QEvent* event) override;
+    // Fills the background; a style sheet of the window's own would bring every widget of the
+    // window under Qt's style-sheet engine.
+    void paintEvent(QPaintEvent* event) override;
 
 private:
     void retranslate();

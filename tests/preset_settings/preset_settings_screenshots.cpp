@@ -92,7 +92,9 @@ int main(int argc, char** argv) {
         model.setCtrlOnOff(0, sequence[1], 1);
         QTest::qWait(800);
     }
-    // The Preset Settings window as its own run builds it, here in this process.
+    // The Preset Settings window as its own run builds it, here in this process, without the
+    // main window's application-wide style sheet, as in its own run.
+    qApp->setStyleSheet(QString());
     RvGlobalSettingWindow window(WindowKey::patchSettings, QStringLiteral("Preset Settings"));
     window.takeRecord(RvMultiWindowManager::pageData(WindowKey::patchSettings));
     window.initState();

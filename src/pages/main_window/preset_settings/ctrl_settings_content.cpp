@@ -99,7 +99,7 @@ CtrlSettingsContent::CtrlSettingsContent(QWidget* parent) : QWidget(parent) {
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(8);
 
-    QFrame* list = borderedArea(this, "ctrlEntryList", 0);
+    QWidget* list = borderedArea(this, "ctrlEntryList", 0);
     list->setFixedWidth(120);
     auto* entries = new QVBoxLayout(list);
     entries->setContentsMargins(10, 10, 10, 10);

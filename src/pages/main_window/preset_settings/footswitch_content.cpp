@@ -95,7 +95,7 @@ FootswitchContent::FootswitchContent(QWidget* parent) : QWidget(parent) {
     setObjectName(QStringLiteral("FootswitchContent"));
     auto* outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
-    QFrame* area = borderedArea(this, "footswitchArea");
+    QWidget* area = borderedArea(this, "footswitchArea");
     outer->addWidget(area);
     outer->addStretch(1);
 

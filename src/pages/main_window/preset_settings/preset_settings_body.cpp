@@ -15,6 +15,7 @@
 #include "pages/main_window/preset_settings/preset_settings_test_queries.h"
 
 #include <QEvent>
+#include <QPainter>
 #include <QScrollArea>
 #include <QStackedWidget>
 #include <QTabBar>
@@ -33,8 +34,6 @@ constexpr std::array<const char*, PresetSettingsbody::kTabCount> kTabLabels = {
 PresetSettingsbody::PresetSettingsbody(RvGlobalSettingWindow& window, QWidget* parent)
     : QWidget(parent), window_(window) {
     setObjectName(QStringLiteral("PresetSettingsbody"));
-    setAttribute(Qt::WA_StyledBackground);
-    setStyleSheet(QStringLiteral("#PresetSettingsbody { background-color: #000000; }"));
     // Starts reading this window's catalogue; the pages fill in once it is read.
     RvModelManagerCenter::sharedInstance();
 
@@ -122,6 +121,10 @@ void PresetSettingsbody::changeEvent(QEvent* event) {
         scheduleUpdate();
     }
     QWidget::changeEvent(event);
+}
+
+void PresetSettingsbody::paintEvent(QPaintEvent*) {
+    QPainter(this).fillRect(rect(), Qt::black);
 }
 
 void PresetSettingsbody::retranslate() {

@@ -36,6 +36,9 @@ public:
 
 protected:
     void changeEvent(QEvent* event) override;
+    // Fills the background black; a style sheet of the body's own would bring every control
+    // of the pages under Qt's style-sheet engine.
+    void paintEvent(QPaintEvent* event) override;
 
 private:
     void scheduleUpdate();

@@ -2,6 +2,36 @@
 
 namespace preset_settings {
 
+namespace {
+
+// An area whose border is drawn by a frame of its own, kept behind the area's content at the
+// area's size. A style sheet on the area itself would apply to every control inside it, and
+// Qt's style-sheet engine costs memory and time for each of them; the frame has no children.
+class BorderedArea : public QWidget {
+public:
+    BorderedArea(QWidget* parent, const char* objectName, int radius)
+        : QWidget(parent), border_(new QFrame(this)) {
+        setObjectName(QLatin1String(objectName));
+        border_->setObjectName(QLatin1String(objectName) + QStringLiteral("Border"));
+        border_->setStyleSheet(QStringLiteral("#%1 { border: 1px solid #444547; "
+                                              "border-radius: %2px; background: transparent; }")
+                                   .arg(border_->objectName())
+                                   .arg(radius));
+        border_->setAttribute(Qt::WA_TransparentForMouseEvents);
+        border_->lower();
+        // The content keeps clear of the border, as it would inside a frame with this border.
+        setContentsMargins(1, 1, 1, 1);
+    }
+
+protected:
+    void resizeEvent(QResizeEvent*) override { border_->setGeometry(rect()); }
+
+private:
+    QFrame* border_;
+};
+
+}  // namespace
+
 DropdownSearch::Config dropdownConfig(const QStringList& items, int selectedIndex, int textIndent) {
     DropdownSearch::Config c;
     c.buttonPicture = DropdownSearchIcon();
@@ -45,14 +75,8 @@ QLabel* tabLabel(QWidget* parent, QRgb colour, int pixelSize, bool bold) {
     return label;
 }
 
-QFrame* borderedArea(QWidget* parent, const char* objectName, int radius) {
-    auto* area = new QFrame(parent);
-    area->setObjectName(QLatin1String(objectName));
-    area->setStyleSheet(QStringLiteral("#%1 { border: 1px solid #444547; border-radius: %2px; "
-                                       "background: transparent; }")
-                            .arg(QLatin1String(objectName))
-                            .arg(radius));
-    return area;
+QWidget* borderedArea(QWidget* parent, const char* objectName, int radius) {
+    return new BorderedArea(parent, objectName, radius);
 }
 
 QFrame* thinLine(QWidget* parent, Qt::Orientation orientation, QRgb colour) {

@@ -27,7 +27,7 @@ void showChoice(DropdownSearch* field, const QStringList& items, int selectedInd
 // A label in the given colour and pixel size.
 QLabel* tabLabel(QWidget* parent, QRgb colour = 0xFFFFFFFF, int pixelSize = 13, bool bold = false);
 // A bordered area (1 pixel 0xFF444547) with rounded corners.
-QFrame* borderedArea(QWidget* parent, const char* objectName, int radius = 4);
+QWidget* borderedArea(QWidget* parent, const char* objectName, int radius = 4);
 // A thin line, horizontal or vertical, in `colour`.
 QFrame* thinLine(QWidget* parent, Qt::Orientation orientation, QRgb colour = kFieldFill);
 

@@ -9,7 +9,7 @@
 std::array<TargetColumn*, 3> layOutThreeColumns(QWidget* page, bool withRange) {
     auto* outer = new QVBoxLayout(page);
     outer->setContentsMargins(0, 0, 0, 0);
-    QFrame* area = preset_settings::borderedArea(page, "columnsArea");
+    QWidget* area = preset_settings::borderedArea(page, "columnsArea");
     outer->addWidget(area);
     auto* row = new QHBoxLayout(area);
     row->setContentsMargins(1, 1, 1, 1);
