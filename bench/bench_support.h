@@ -6,7 +6,9 @@
 #include <QDeadlineTimer>
 
 #include <algorithm>
+#include <cstdio>
 #include <functional>
+#include <string>
 #include <vector>
 
 namespace bench {
@@ -22,6 +24,18 @@ inline bool waitUntil(const std::function<bool()>& done, int ms = 15000) {
 inline double median(std::vector<double> values) {
     std::sort(values.begin(), values.end());
     return values.empty() ? 0 : values[values.size() / 2];
+}
+
+// Whether a figure meets its goal, as printed beside it.
+inline const char* met(bool ok) {
+    return ok ? "met" : "not met";
+}
+
+// "goal under 16 ms: met" for a figure that should stay below `goal`.
+inline std::string under(double value, double goal, const char* unit) {
+    char text[96];
+    std::snprintf(text, sizeof text, "goal under %g %s: %s", goal, unit, met(value < goal));
+    return text;
 }
 
 }  // namespace bench

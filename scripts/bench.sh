@@ -1,7 +1,10 @@
 #!/usr/bin/env bash
-# Builds and runs every benchmark and prints only their figures. Benchmarks report numbers;
-# they never fail a build. The build's output and each benchmark's debug console (its standard
-# error, with the messages of the editor and the pedal it runs) go to files in build/bench-logs/.
+# Builds and runs every benchmark and prints only their figures: those of the editor's
+# benchmarks each with its goal and whether it is met, those of the micro-benchmarks (catalogue,
+# device library, encoding, model decoding) as the benchmark library's tables. Benchmarks
+# report numbers; they never fail a build. The build's output and each benchmark's debug
+# console (its standard error, with the messages of the editor and the pedal it runs) go to
+# files in build/bench-logs/.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 logs=build/bench-logs
@@ -16,6 +19,9 @@ for b in build/bench/*; do
     [ -f "$b" ] && [ -x "$b" ] || continue
     name=$(basename "$b")
     echo "== $name"
-    "$b" 2>"$logs/$name.log" || echo "(benchmark $name exited with $?; see $logs/$name.log)"
+    # A benchmark ends with a status other than 0 only when it could not measure (no pedal, a
+    # window that did not open); its console says why.
+    "$b" 2>"$logs/$name.log" ||
+        echo "(benchmark $name could not measure: exit status $?; the reason is in $logs/$name.log)"
 done
 echo "debug consoles of the benchmarks: $logs/<name>.log"

@@ -1,6 +1,11 @@
 // Export of all 240 presets to a temporary folder against a virtual pedal that answers at once:
-// wall time of each run and the process's peak resident memory (reports only).
+// how each run ended, its wall time and the process's peak resident memory (reports only).
+// Goals: every run ends done with all 240 files; each run within a second, so that the user's
+// wait on such a pedal stays short; the peak grows by under 12 MiB, which keeps the main window
+// (48 MiB with the preset list) under its goal of 60 MiB while it exports.
 
+#include "bench_support.h"
+#include "common/task/batch/rv_batch_kinds.h"
 #include "common/task/batch/rv_model_export.h"
 #include "common/task/batch/rv_model_upload_center.h"
 #include "common/usb_tools/rv_device_manager.h"
@@ -30,10 +35,28 @@ bool waitFor(const std::function<bool()>& done, int ms) {
     return done();
 }
 
+constexpr double kRunGoalMs = 1000;
+constexpr double kGrowthGoalMiB = 12;
+
 long peakKilobytes() {
     rusage usage{};
     getrusage(RUSAGE_SELF, &usage);
     return usage.ru_maxrss;
+}
+
+// How a job ended, in words.
+const char* outcome(int status) {
+    switch (status) {
+        case RvJobStatus::running:
+            return "still running";
+        case RvJobStatus::done:
+            return "done";
+        case RvJobStatus::timedOut:
+            return "timed out";
+        case RvJobStatus::refused:
+            return "refused";
+    }
+    return "unknown";
 }
 
 }  // namespace
@@ -56,7 +79,8 @@ int main(int argc, char** argv) {
 
     std::vector<int> all(240);
     std::iota(all.begin(), all.end(), 0);
-    std::printf("peak memory before: %ld KiB\n", peakKilobytes());
+    const long peakBefore = peakKilobytes();
+    std::printf("peak memory before: %.1f MiB\n", peakBefore / 1024.0);
     for (int run = 1; run <= 3; ++run) {
         QTemporaryDir dir;
         auto job = RvModelUploadCenter::sharedInstance().addUploadTask(all);
@@ -66,9 +90,14 @@ int main(int argc, char** argv) {
         job->startGetPresets();
         waitFor([&] { return !job->running(); }, 120000);
         const double ms = double(clock.nsecsElapsed()) / 1e6;
+        const bool whole = job->jobStatus == RvJobStatus::done && job->doneMap.size() == all.size();
+        const double growth = (peakKilobytes() - peakBefore) / 1024.0;
         std::printf(
-            "run %d: status %d, %zu presets in %.1f ms (%.2f ms each), peak memory %ld KiB\n", run,
-            job->jobStatus, job->doneMap.size(), ms, ms / 240.0, peakKilobytes());
+            "run %d: %s, %zu of %zu presets written (goal all: %s), in %.1f ms (%.2f ms "
+            "each; %s), peak memory %.1f MiB, %.1f MiB above the start (%s)\n",
+            run, outcome(job->jobStatus), job->doneMap.size(), all.size(), bench::met(whole), ms,
+            ms / 240.0, bench::under(ms, kRunGoalMs, "ms").c_str(), peakKilobytes() / 1024.0,
+            growth, bench::under(growth, kGrowthGoalMiB, "MiB").c_str());
     }
     return 0;
 }

@@ -2,10 +2,12 @@
 // preset's modules. Reports, never asserts:
 //   - own: from the preset data's arrival (its notice, seen before the chain's controller
 //     sees it) to the chain rebuilt and painted; the goal is under 16 ms, one frame;
-//   - round trip: from the footswitch to the same point (the pedal's answers included).
+//   - round trip: from the footswitch to the same point (the pedal's answers included); the
+//     goal is under 100 ms, a reaction the user sees as immediate.
 
 #include "effect_chain/chain_session.h"
 
+#include "bench_support.h"
 #include "common/event_bus/connection_events.h"
 #include "common/event_bus/global_event_bus.h"
 #include "model/rv_protocol_codes.h"
@@ -24,13 +26,15 @@ namespace {
 
 struct Stats {
     std::vector<double> ms;
-    void print(const char* what) {
+    void print(const char* what, double goalMs) {
         if (ms.empty()) return;
         std::sort(ms.begin(), ms.end());
         double sum = 0;
         for (double v : ms) sum += v;
-        std::printf("%-12s n=%zu  median %.2f ms  mean %.2f ms  max %.2f ms\n", what, ms.size(),
-                    ms[ms.size() / 2], sum / ms.size(), ms.back());
+        const double median = ms[ms.size() / 2];
+        std::printf("%-12s n=%zu  median %.2f ms  mean %.2f ms  max %.2f ms  (median %s)\n", what,
+                    ms.size(), median, sum / ms.size(), ms.back(),
+                    bench::under(median, goalMs, "ms").c_str());
     }
 };
 
@@ -83,7 +87,7 @@ int main(int argc, char** argv) {
     }
     std::printf("effect chain rebuilt after a preset change (%d modules in the last chain)\n",
                 modules);
-    own.print("own");
-    roundTrip.print("round trip");
+    own.print("own", 16);
+    roundTrip.print("round trip", 100);
     return 0;
 }

@@ -1,7 +1,9 @@
 // IR import of 20 files against a virtual pedal that answers at once, through the real device
 // library: wall time of a whole import (from the start call to "Import Success"), for files
-// sent as they are and for files the library converts first. Reports only.
+// sent as they are and for files the library converts first. Reports only; the goal is the 20
+// files within a second, so that the user's wait on a pedal that answers at once stays short.
 
+#include "bench_support.h"
 #include "common/task/ir_import/ir_import_task.h"
 #include "common/task/rv_task_manager.h"
 #include "common/usb_tools/rv_device_manager.h"
@@ -27,6 +29,7 @@ namespace {
 
 constexpr int kFiles = 20;
 constexpr int kRounds = 5;
+constexpr double kGoalMs = 1000;
 
 bool waitFor(const std::function<bool()>& done, int ms) {
     QDeadlineTimer deadline(ms);
@@ -74,8 +77,12 @@ double importOnce(const QStringList& paths) {
 
 void report(const char* what, std::vector<double> ms) {
     std::sort(ms.begin(), ms.end());
-    std::printf("%-34s median %8.1f ms  min %8.1f ms  max %8.1f ms  (%d files, %zu rounds)\n", what,
-                ms[ms.size() / 2], ms.front(), ms.back(), kFiles, ms.size());
+    const double median = ms[ms.size() / 2];
+    std::printf(
+        "%-34s median %8.1f ms  min %8.1f ms  max %8.1f ms  (%d files, %zu rounds; "
+        "median %s)\n",
+        what, median, ms.front(), ms.back(), kFiles, ms.size(),
+        bench::under(median, kGoalMs, "ms").c_str());
 }
 
 }  // namespace

@@ -1,7 +1,12 @@
-// Opens the Global EQ settings window a few times from a main window connected to the virtual
-// pedal and reports, per round and as a median: the time from `showWindow` to the window
-// process's first answer (`showWindow` done), to the window reporting itself visible, and the
-// window process's resident memory once it holds the device handle. Reports only.
+// Opens each kind of settings window a few times from a main window connected to the virtual
+// pedal, all in one run so that the kinds compare side by side, and reports the medians: the
+// time from `showWindow` to the window reporting itself visible (and to the window process's
+// first answer, a step of it), and the window process's resident memory once it holds the
+// device handle. The About window holds little more than a text, so it shows what any window
+// process costs before its pages. Reports only.
+//
+// VELMORA_WINDOW_PROGRAM, when set, is run in place of the editor for the windows (a script
+// that runs it under a memory profiler, for example).
 
 #include "bench_support.h"
 #include "common/l10n/rv_translator.h"
@@ -9,18 +14,17 @@
 #include "model/catalogue/rv_catalogue_lookup.h"
 #include "model/catalogue/rv_model_manager_center.h"
 #include "model/install_device_model.h"
+#include "model/rv_model_preset_control.h"
 #include "multi_window/rv_multi_window_manager.h"
+#include "multi_window/window_info.h"
 #include "platform/multi_window/multi_window_host.h"
 #include "support/pedal_process.h"
 
 #include <QApplication>
-#include <QDeadlineTimer>
 #include <QElapsedTimer>
 #include <nlohmann/json.hpp>
 
-#include <algorithm>
 #include <cstdio>
-#include <functional>
 #include <vector>
 
 namespace {
@@ -29,6 +33,11 @@ using bench::median;
 using bench::waitUntil;
 
 using Json = nlohmann::ordered_json;
+
+// A window shown within 100 ms of the click feels immediate; the memory goal is the one set for
+// the Preset Settings window, the largest kind.
+constexpr double kShownGoalMs = 100;
+constexpr double kResidentGoalMiB = 40;
 
 }  // namespace
 
@@ -47,9 +56,17 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "no pedal connected\n");
         return 1;
     }
+    // The Preset Settings window shows the current preset, read first as the main window does.
+    bool loaded = false;
+    RvModelPresetControl::sharedInstance().requestCurretPerset(true, [&](bool ok) { loaded = ok; });
+    if (!waitUntil([&] { return loaded; })) {
+        std::fprintf(stderr, "the current preset was not read\n");
+        return 1;
+    }
 
     RvMultiWindowManager& registry = RvMultiWindowManager::instance();
-    registry.host().setProgram(QStringLiteral(VELMORA_BUILD_DIR "/velmora"));
+    registry.host().setProgram(qEnvironmentVariable("VELMORA_WINDOW_PROGRAM",
+                                                    QStringLiteral(VELMORA_BUILD_DIR "/velmora")));
     Json lastState;
     registry.host().setHandler(
         [&](const QString& method, const std::optional<QString>& argument, int) {
@@ -63,32 +80,44 @@ int main(int argc, char** argv) {
         return lastState;
     };
 
-    constexpr int kRounds = 5;
-    std::vector<double> created, shown, rss;
-    for (int round = 0; round < kRounds; ++round) {
-        QElapsedTimer clock;
-        int id = 0;
-        clock.start();
-        registry.showWindow(WindowKey::globalEQ,
-                            RvMultiWindowManager::pageData(WindowKey::globalEQ),
-                            [&id](int shownId) { id = shownId; });
-        if (!waitUntil([&] { return id != 0; }) || id < 0) {
-            std::fprintf(stderr, "the window did not open\n");
-            return 1;
+    constexpr int kRounds = 3;
+    std::printf("Settings windows opened from the main window, median of %d rounds each\n",
+                kRounds);
+    for (WindowKey key : {WindowKey::globalAbout, WindowKey::globalSettings, WindowKey::globalEQ,
+                          WindowKey::patchSettings}) {
+        std::vector<double> created, shown, rss, rssFile;
+        for (int round = 0; round < kRounds; ++round) {
+            QElapsedTimer clock;
+            int id = 0;
+            clock.start();
+            registry.showWindow(key, RvMultiWindowManager::pageData(key),
+                                [&id](int shownId) { id = shownId; });
+            if (!waitUntil([&] { return id != 0; }) || id < 0) {
+                std::fprintf(stderr, "the window did not open\n");
+                return 1;
+            }
+            created.push_back(clock.nsecsElapsed() / 1e6);
+            while (!ask(id).value("visible", false) && clock.elapsed() < 15000) {
+            }
+            shown.push_back(clock.nsecsElapsed() / 1e6);
+            // Resident memory once the window holds the handle (sent a second after creation).
+            waitUntil([&] { return !ask(id).value("device", std::string()).empty(); });
+            const Json state = ask(id);
+            rss.push_back(state.value("rssKb", -1.0) / 1024);
+            rssFile.push_back(state.value("rssFileKb", -1.0) / 1024);
+            registry.closeAllSubWindow();
+            waitUntil([&] { return registry.getAllSubWindowsIds().isEmpty(); });
         }
-        created.push_back(clock.nsecsElapsed() / 1e6);
-        while (!ask(id).value("visible", false) && clock.elapsed() < 15000) {
-        }
-        shown.push_back(clock.nsecsElapsed() / 1e6);
-        // Resident memory once the window holds the handle (sent a second after creation).
-        waitUntil([&] { return !ask(id).value("device", std::string()).empty(); });
-        rss.push_back(static_cast<double>(ask(id).value("rssKb", -1L)));
-        std::printf("round %d: created %.1f ms, shown %.1f ms, resident %.0f KiB\n", round + 1,
-                    created.back(), shown.back(), rss.back());
-        registry.closeAllSubWindow();
-        waitUntil([&] { return registry.getAllSubWindowsIds().isEmpty(); });
+        const QByteArray title = WindowInfo::forKey(key).title.toUtf8();
+        const double shownMs = median(shown), residentMiB = median(rss);
+        std::printf("%-16s shown %6.1f ms (%s), of which %.1f ms to the process's first answer\n",
+                    title.constData(), shownMs, bench::under(shownMs, kShownGoalMs, "ms").c_str(),
+                    median(created));
+        std::printf(
+            "%-16s resident %5.1f MiB (%s), of which mapped files (program, libraries, "
+            "fonts) %.1f MiB\n",
+            "", residentMiB, bench::under(residentMiB, kResidentGoalMiB, "MiB").c_str(),
+            median(rssFile));
     }
-    std::printf("median of %d: created %.1f ms, shown %.1f ms, resident %.0f KiB\n", kRounds,
-                median(created), median(shown), median(rss));
     return 0;
 }

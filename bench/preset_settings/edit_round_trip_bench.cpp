@@ -1,8 +1,13 @@
 // Edits in the Preset Settings window (a footswitch function chosen with the mouse, alternately
-// two values) from a main window connected to the virtual pedal, and reports per round and as
-// a median: the time from the edit to the refreshed record shown in the window, the part of it
-// after the main window decoded the pedal's answer (forwarding, decoding in the window and the
-// update of its pages), and the window process's resident memory. Reports only.
+// two values) from a main window connected to the virtual pedal, and reports as medians with
+// their goals: the time from the edit to the refreshed record shown in the window (goal under
+// 100 ms, a response the user sees as immediate), the part of it after the main window decoded
+// the pedal's answer (forwarding, decoding in the window and the update of its pages; goal
+// under 30 ms), and the window process's resident memory once open and after the edits (goal
+// under 40 MiB), with the part of it that maps files. Reports only.
+//
+// VELMORA_WINDOW_PROGRAM, when set, is run in place of the editor for the window (a script
+// that runs it under a memory profiler, for example).
 
 #include "bench_support.h"
 #include "common/event_bus/connection_events.h"
@@ -73,7 +78,8 @@ int main(int argc, char** argv) {
                                                                });
 
     RvMultiWindowManager& registry = RvMultiWindowManager::instance();
-    registry.host().setProgram(QStringLiteral(VELMORA_BUILD_DIR "/velmora"));
+    registry.host().setProgram(qEnvironmentVariable("VELMORA_WINDOW_PROGRAM",
+                                                    QStringLiteral(VELMORA_BUILD_DIR "/velmora")));
     std::map<QString, QString> answers;
     registry.host().setHandler([&](const QString& method, const std::optional<QString>& argument,
                                    int) { answers[method] = argument.value_or(QString()); });
@@ -97,7 +103,7 @@ int main(int argc, char** argv) {
         [&] { return ask(id, "test.preset.shown", std::nullopt)["knob"][0]["shown"] == true; });
     ask(id, "test.preset.do", QStringLiteral(R"({"tab":5})"));
 
-    const double rssOpened = ask(id, "test.state", std::nullopt).value("rssKb", -1.0);
+    const Json opened = ask(id, "test.state", std::nullopt);
     constexpr int kRounds = 20;
     // TapTempo (8) and LOOPER (5), offered at places 5 and 6.
     const int places[] = {5, 6}, numbers[] = {8, 5};
@@ -120,15 +126,25 @@ int main(int argc, char** argv) {
         const qint64 updated = shown["updatedAtNs"].get<qint64>();
         total.push_back((updated - acted) / 1e6);
         beyond.push_back((updated - answeredAtNs) / 1e6);
-        std::printf("round %2d: edit to shown %.2f ms, of which after the pedal's answer %.2f ms\n",
-                    round + 1, total.back(), beyond.back());
     }
-    const double rss = ask(id, "test.state", std::nullopt).value("rssKb", -1.0);
-    std::printf(
-        "median of %d: edit to shown %.2f ms, after the pedal's answer %.2f ms (goal under "
-        "30 ms)\nwindow resident memory: %.1f MiB once open, %.1f MiB after the edits (goal "
-        "under 40 MiB)\n",
-        kRounds, median(total), median(beyond), rssOpened / 1024.0, rss / 1024.0);
+    const Json edited = ask(id, "test.state", std::nullopt);
+    const auto [totalMin, totalMax] = std::minmax_element(total.begin(), total.end());
+    std::printf("median of %d edits: edit to shown %.2f ms (min %.2f, max %.2f; %s)\n", kRounds,
+                median(total), *totalMin, *totalMax,
+                bench::under(median(total), 100, "ms").c_str());
+    const auto [beyondMin, beyondMax] = std::minmax_element(beyond.begin(), beyond.end());
+    std::printf("  of which after the pedal's answer %.2f ms (min %.2f, max %.2f; %s)\n",
+                median(beyond), *beyondMin, *beyondMax,
+                bench::under(median(beyond), 30, "ms").c_str());
+    for (const auto& [when, state] :
+         {std::pair{"once open", &opened}, {"after the edits", &edited}}) {
+        const double rss = state->value("rssKb", -1.0) / 1024;
+        std::printf(
+            "window resident memory %-15s %.1f MiB (%s), of which mapped files "
+            "(program, libraries, fonts) %.1f MiB\n",
+            when, rss, bench::under(rss, 40, "MiB").c_str(),
+            state->value("rssFileKb", -1.0) / 1024);
+    }
     registry.closeAllSubWindow();
     waitUntil([&] { return registry.getAllSubWindowsIds().isEmpty(); });
     return 0;

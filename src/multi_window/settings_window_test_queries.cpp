@@ -59,11 +59,14 @@ Json socketsToMain() {
     return Json{{"toMain", toMain}, {"named", named}, {"inheritable", inheritable}};
 }
 
-long residentKb() {
+// A figure of /proc/self/status in KiB ("VmRSS:", resident memory; "RssFile:", the part of it
+// that maps files: the program, its libraries and fonts, shared with the main window).
+long statusKb(const QByteArray& field) {
     QFile status(QStringLiteral("/proc/self/status"));
     if (!status.open(QIODevice::ReadOnly)) return -1;
     for (const QByteArray& line : status.readAll().split('\n'))
-        if (line.startsWith("VmRSS:")) return line.mid(6).trimmed().split(' ').value(0).toLong();
+        if (line.startsWith(field))
+            return line.mid(field.size()).trimmed().split(' ').value(0).toLong();
     return -1;
 }
 
@@ -114,7 +117,8 @@ MultiWindowClient::CallHandler wrap(MultiWindowClient::CallHandler handler,
                 {"eq", target->globalEQModel ? target->globalEQModel->toMap() : Json()},
                 {"global", target->globalData ? target->globalData->toJson() : Json()},
                 {"creationText", creationText.toStdString()},
-                {"rssKb", residentKb()},
+                {"rssKb", statusKb("VmRSS:")},
+                {"rssFileKb", statusKb("RssFile:")},
                 {"sockets", socketsToMain()}};
             channel->invoke(0, method, QString::fromStdString(state.dump()));
         } else if (method == QLatin1String("test.setEQValue")) {
