@@ -110,8 +110,7 @@ private slots:
         QCOMPARE(seen, shown);
         QCOMPARE(progressSeen, progress);
         // The dialog closes itself once it has shown 100.0%.
-        QTest::qWait(20);
-        QCOMPARE(openProgressDialog(window()) != nullptr, openAtEnd);
+        QTRY_COMPARE(openProgressDialog(window()) != nullptr, openAtEnd);
         QCOMPARE(toastLog.texts, toasts);
     }
 
