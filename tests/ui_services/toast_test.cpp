@@ -1,5 +1,6 @@
 // The toast service on a real window under the offscreen platform: one toast at a time, its
 // life and animation (with shortened durations), its icon and its size.
+#include <QElapsedTimer>
 #include <QPointer>
 #include <QSignalSpy>
 #include <QTest>
@@ -30,11 +31,17 @@ private slots:
     }
 
     void aNewToastReplacesTheShownOneAtOnce() {
+        // Lives long against the waits below, so that a slow turn of a loaded machine cannot
+        // outlast the second toast.
+        constexpr int kLifeMs = 2000;
+        Toast::setDurations({kLifeMs, 200});
         QSignalSpy shown(&Toast::events(), &Toast::shown);
+        QElapsedTimer sinceFirst;
+        sinceFirst.start();
         ExToast::showToast("Copy Success");
         QPointer<ToastWidget> first = Toast::current();
         QVERIFY(first && first->isVisible());
-        QTest::qWait(350);
+        QTest::qWait(kLifeMs * 3 / 5);
         ExToast::showWarningToast("System Overload");
         QPointer<ToastWidget> second = Toast::current();
         QVERIFY(second && second != first);
@@ -44,7 +51,7 @@ private slots:
         QCOMPARE(int(shown.at(1).at(0).value<ToastMessageType>()), int(ToastMessageType::warning));
 
         // The first toast's removal was cancelled: past the end of its life the second stays.
-        QTest::qWait(400);
+        QTest::qWait(std::max<int>(0, kLifeMs + 100 - sinceFirst.elapsed()));
         QCOMPARE(Toast::current(), second.data());
         QVERIFY(second->isVisible());
         QTRY_VERIFY_WITH_TIMEOUT(!Toast::current(), 3000);
