@@ -12,6 +12,8 @@
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
+#include <QSet>
+#include <QStringList>
 #include <QTemporaryDir>
 
 #include <cmath>
@@ -349,6 +351,92 @@ TEST_F(CatalogueTest, ChangeActionOutlivesAReplacedCatalogue) {
     oldSwitch->onChanged(true);  // its model is gone: it still sends, and touches nothing freed
     EXPECT_EQ(hooks.sent.size(), 1u);
     EXPECT_TRUE(hooks.written.empty());
+}
+
+// Every value of every record, in order.
+QStringList valuesOf(const RvCategoryList& categories) {
+    QStringList values;
+    for (const auto& c : categories) {
+        values << QStringLiteral("%1 %2").arg(c->name).arg(c->index);
+        for (const auto& m : c->algorithms) {
+            values << QStringList{m->name,   m->type,   m->descriptionEN,        m->descriptionCN,
+                                  m->paraEN, m->paraCN, QString::number(m->fxid)}
+                          .join('|');
+            for (const auto& k : m->knobs)
+                values << QStringLiteral(
+                              "%1|%2|%3|%4|%5|%6|%7|%8|%9|%10|%11|%12|%13|%14|%15|%16|%17|%18")
+                              .arg(k->name, k->moduleName)
+                              .arg(k->categoryPosition)
+                              .arg(k->position)
+                              .arg(k->ID)
+                              .arg(k->value)
+                              .arg(k->min)
+                              .arg(k->max)
+                              .arg(k->step)
+                              .arg(k->codeing)
+                              .arg(k->savedValue)
+                              .arg(k->savedMin)
+                              .arg(k->savedMax)
+                              .arg(k->savedStep)
+                              .arg(k->savedCodeing)
+                              .arg(k->widgetType)
+                              .arg(k->sync)
+                              .arg(k->paired);
+        }
+    }
+    return values;
+}
+
+// Every record of the lists.
+QSet<const void*> recordsOf(const RvCategoryList& categories) {
+    QSet<const void*> records;
+    for (const auto& c : categories) {
+        records << c.get();
+        for (const auto& m : c->algorithms) {
+            records << m.get();
+            for (const auto& k : m->knobs) records << k.get();
+        }
+    }
+    return records;
+}
+
+TEST_F(CatalogueTest, TheSameTextReadAgainGivesRecordsAsAFreshReading) {
+    load(smallCatalogue());
+    RvModelManagerCenter fresh;
+    ASSERT_TRUE(fresh.loadCatalogueText(textOf(smallCatalogue())));
+    HookRecorder hooks;
+    // What a connection changes in the records: IR names, a sync range, a knob's value.
+    center.setUserIRs({{"Old pedal IR"}});
+    center.getModels(6, "All");
+    const auto echo = center.getAlgorithm(0, 11);
+    echo->knobs.at(2)->onChanged(true);
+    echo->knobs.at(1)->value = 77;
+    const RvCategoryList before = center.categories();
+    ASSERT_NE(valuesOf(before), valuesOf(fresh.categories()));
+
+    CatalogueEvents events;
+    load(smallCatalogue());
+    events.flush();
+    EXPECT_EQ(events.finished, 1);
+    EXPECT_EQ(valuesOf(center.categories()), valuesOf(fresh.categories()));
+    EXPECT_FALSE(recordsOf(center.categories()).intersects(recordsOf(before)));
+    EXPECT_FALSE(recordsOf(center.categories()).intersects(recordsOf(fresh.categories())));
+
+    // A change action of the new records re-ranges their own partner, and the old ones theirs.
+    const auto again = center.getAlgorithm(0, 11);
+    again->knobs.at(2)->onChanged(true);
+    echo->knobs.at(2)->onChanged(false);
+    EXPECT_EQ(again->knobs.at(0)->codeing, "0x99999999");
+    EXPECT_EQ(echo->knobs.at(0)->codeing, "ValToStr_025");
+
+    // A third reading, after a changed text and a faulty one, again gives a fresh copy.
+    Json renamed = smallCatalogue();
+    renamed["Modules"][0]["alg"][0]["name"] = "Tape";
+    load(renamed);
+    EXPECT_EQ(center.getAlgorithm(0, 11)->name, "Tape");
+    EXPECT_FALSE(center.loadCatalogueText("{"));
+    load(smallCatalogue());
+    EXPECT_EQ(valuesOf(center.categories()), valuesOf(fresh.categories()));
 }
 
 TEST_F(CatalogueTest, PresetRecordLookup) {

@@ -222,3 +222,21 @@ CatalogueParseResult parseCatalogueText(const QByteArray& text) {
     result.ok = true;
     return result;
 }
+
+RvCategoryList copyCatalogue(const RvCategoryList& categories) {
+    RvCategoryList copies;
+    copies.reserve(categories.size());
+    for (const RvModuleCategoryPtr& category : categories) {
+        auto copy = std::make_shared<RvModuleCategory>(*category);
+        for (RvAlgorithmModelPtr& model : copy->algorithms) {
+            model = std::make_shared<RvAlgorithmModel>(*model);
+            for (qsizetype m = 0; m < model->knobs.size(); ++m) {
+                auto knob = std::make_shared<RvKnobModel>(*model->knobs.at(m));
+                knob->onChanged = makeKnobChangeAction(model, int(m));
+                model->knobs[m] = std::move(knob);
+            }
+        }
+        copies << std::move(copy);
+    }
+    return copies;
+}

@@ -17,3 +17,8 @@ struct CatalogueParseResult {
 };
 
 CatalogueParseResult parseCatalogueText(const QByteArray& text);
+
+// New records holding the same values as `categories`, as a fresh reading of the text they
+// were read from gives: no category, model or knob is shared, and each knob's change action
+// works on the model it now belongs to.
+RvCategoryList copyCatalogue(const RvCategoryList& categories);

@@ -62,13 +62,20 @@ void RvModelManagerCenter::readAndParse(const QString& path) {
 }
 
 bool RvModelManagerCenter::loadCatalogueText(const QByteArray& text, const QString& source) {
-    CatalogueParseResult result = parseCatalogueText(text);
-    if (!result.ok) {
-        const QString file = source.isEmpty() ? QString() : source + QLatin1Char(' ');
-        fail(QStringLiteral("The effect catalogue %1cannot be used: %2").arg(file, result.error));
-        return false;
+    // Each connection reads the file again; the same text is not parsed again, and its
+    // first reading's untouched records are copied instead.
+    if (!parsed_ || text != parsedText_) {
+        CatalogueParseResult result = parseCatalogueText(text);
+        if (!result.ok) {
+            const QString file = source.isEmpty() ? QString() : source + QLatin1Char(' ');
+            fail(QStringLiteral("The effect catalogue %1cannot be used: %2")
+                     .arg(file, result.error));
+            return false;
+        }
+        parsedCategories_ = std::move(result.categories);
+        parsedText_ = text;
     }
-    categories_ = std::move(result.categories);
+    categories_ = copyCatalogue(parsedCategories_);
     parsed_ = true;
     lastOutcome_ = ReadState::parsed;
     lastError_.clear();

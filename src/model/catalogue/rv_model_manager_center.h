@@ -15,9 +15,10 @@
 // read from "assets/alg/alg_data.json", the names of the pedal's user IR slots and the
 // progress of an IR import. One instance per run (`sharedInstance`); it survives disconnects.
 //
-// Each reading parses into new records and swaps them in whole, so a view that holds a
-// record (shared ownership) keeps a consistent one, and a faulty file leaves the catalogue
-// that was loaded before in place.
+// Each reading gives new records and swaps them in whole, so a view that holds a record
+// (shared ownership) keeps a consistent one, and a faulty file leaves the catalogue that was
+// loaded before in place. The records are the catalogue's to change (IR names, sync ranges,
+// knob values); a text read before is not parsed again, its first reading is copied.
 class RvModelManagerCenter : public QObject {
     Q_OBJECT
 public:
@@ -44,8 +45,9 @@ public:
     // been parsed or refused.
     enum class ReadState { none, reading, parsed, failed };
     ReadState readState() const { return readsPending_ > 0 ? ReadState::reading : lastOutcome_; }
-    // Parses `text` now and, when it is sound, replaces the catalogue with it. Gives false
-    // (and keeps the catalogue) on a fault, which `lastError` then describes.
+    // Reads `text` now and, when it is sound, replaces the catalogue with new records of it
+    // (parsed, or copied when it is the text that parsed last). Gives false (and keeps the
+    // catalogue) on a fault, which `lastError` then describes.
     bool loadCatalogueText(const QByteArray& text, const QString& source = QString());
 
     // True once a parse has completed; the catalogue then holds its categories.
@@ -97,6 +99,9 @@ private:
 
     QString path_;
     RvCategoryList categories_;
+    // The last text that parsed and its records as read, never handed out.
+    QByteArray parsedText_;
+    RvCategoryList parsedCategories_;
     bool parsed_ = false;
     QString lastError_;
     int readsPending_ = 0;
