@@ -68,9 +68,10 @@ void MyApp::applyTheme() {
 }
 
 void MyApp::applyStyleSheet() {
+    // The window's background comes from the palette alone: a rule for it as well would fill
+    // the whole window twice at every frame that shows it, such as a dialog's veil.
     qApp->setStyleSheet(
-        QStringLiteral("QMainWindow { background-color: #050505; }"
-                       "QMenu { background-color: #1D1E1F; color: #CCCCCC; }"
+        QStringLiteral("QMenu { background-color: #1D1E1F; color: #CCCCCC; }"
                        "QLineEdit, QTextEdit, QPlainTextEdit { color: #CCCCCC; "
                        "selection-background-color: #F4B755; }"));
 }
