@@ -7,6 +7,26 @@
 
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QPixmapCache>
+
+namespace {
+
+// The logo scaled into `size`. The picture is twice the size of its place, and the bar is built
+// at every connection: the scaled copy is kept in the pixmap cache.
+QPixmap fittedLogo(QSize size, qreal ratio) {
+    const QString key =
+        QStringLiteral("appLogo %1x%2@%3").arg(size.width()).arg(size.height()).arg(ratio);
+    QPixmap fitted;
+    if (QPixmapCache::find(key, &fitted)) return fitted;
+    const QPixmap picture = assetPixmap(QStringLiteral("assets/image/logo.png"));
+    if (picture.isNull()) return picture;
+    fitted = picture.scaled(size * ratio, Qt::KeepAspectRatio, Qt::SmoothTransformation);
+    fitted.setDevicePixelRatio(ratio);
+    QPixmapCache::insert(key, fitted);
+    return fitted;
+}
+
+}  // namespace
 
 RvAppBar::RvAppBar(QWidget* parent) : QWidget(parent) {
     setObjectName(QStringLiteral("RvAppBar"));
@@ -18,13 +38,8 @@ RvAppBar::RvAppBar(QWidget* parent) : QWidget(parent) {
     logo->setObjectName(QStringLiteral("appLogo"));
     logo->setFixedSize(220, 40);
     logo->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
-    const QPixmap picture = assetPixmap(QStringLiteral("assets/image/logo.png"));
-    if (!picture.isNull()) {
-        QPixmap fitted = picture.scaled(logo->size() * logo->devicePixelRatioF(),
-                                        Qt::KeepAspectRatio, Qt::SmoothTransformation);
-        fitted.setDevicePixelRatio(logo->devicePixelRatioF());
-        logo->setPixmap(fitted);
-    }
+    const QPixmap fitted = fittedLogo(logo->size(), logo->devicePixelRatioF());
+    if (!fitted.isNull()) logo->setPixmap(fitted);
     row->addWidget(logo);
     row->addStretch(1);
 

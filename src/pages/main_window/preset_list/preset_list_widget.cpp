@@ -68,7 +68,8 @@ RvPresetListWidget::RvPresetListWidget(QWidget* parent) : QWidget(parent) {
     // afterwards has its style sheets applied anew, which cost more than making it.
     bodies_ = new QStackedWidget(this);
     bodies_->setObjectName(QStringLiteral("tabBodies"));
-    hooks_ = createPresetListOperations(*this, bodies_);
+    auto* presetTab = new QWidget(bodies_);
+    hooks_ = createPresetListOperations(*this, presetTab);
 
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
@@ -85,11 +86,13 @@ RvPresetListWidget::RvPresetListWidget(QWidget* parent) : QWidget(parent) {
     tabRow->addStretch(1);
     column->addLayout(tabRow);
 
-    bodies_->addWidget(buildPresetTab());
-    QWidget* irTab = hooks_.irTab ? hooks_.irTab : new QWidget(bodies_);
-    irTab->setObjectName(irTab->objectName().isEmpty() ? QStringLiteral("irTab")
-                                                       : irTab->objectName());
-    bodies_->addWidget(irTab);
+    bodies_->addWidget(buildPresetTab(presetTab));
+    // The IR tab's body is made when the tab is first shown: most connections never show it.
+    irTab_ = new QWidget(bodies_);
+    irTab_->setObjectName(QStringLiteral("irTab"));
+    auto* irTabLayout = new QVBoxLayout(irTab_);
+    irTabLayout->setContentsMargins(0, 0, 0, 0);
+    bodies_->addWidget(irTab_);
     column->addWidget(bodies_, 1);
 
     connect(tabs_, &TabSelection::notified, this, &RvPresetListWidget::followTab);
@@ -138,8 +141,7 @@ RvModelPresetControl* RvPresetListWidget::model() const {
     return source_ ? &source_->model() : nullptr;
 }
 
-QWidget* RvPresetListWidget::buildPresetTab() {
-    auto* tab = new QWidget(bodies_);
+QWidget* RvPresetListWidget::buildPresetTab(QWidget* tab) {
     tab->setObjectName(QStringLiteral("presetTab"));
     auto* layout = new QVBoxLayout(tab);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -221,7 +223,6 @@ QWidget* RvPresetListWidget::buildPresetTab() {
 
     toolbar_ = hooks_.toolbar;
     if (toolbar_) {
-        toolbar_->setParent(tab);
         toolbar_->setFixedHeight(36);
         toolbar_->setVisible(source_->manageMode());
         layout->addWidget(toolbar_);
@@ -275,7 +276,12 @@ void RvPresetListWidget::onSearchEdited(const QString& text) {
 
 void RvPresetListWidget::followTab() {
     if (!tabs_) return;
-    bodies_->setCurrentIndex(tabs_->tabIndex() == 1 ? 1 : 0);
+    const bool irTab = tabs_->tabIndex() == 1;
+    if (irTab && hooks_.makeIrTab) {
+        irTab_->layout()->addWidget(hooks_.makeIrTab(irTab_));
+        hooks_.makeIrTab = nullptr;
+    }
+    bodies_->setCurrentIndex(irTab ? 1 : 0);
 }
 
 void RvPresetListWidget::rebuild() {

@@ -59,7 +59,8 @@ protected:
     void changeEvent(QEvent* event) override;
 
 private:
-    QWidget* buildPresetTab();
+    // Fills the preset tab's body `tab` and gives it.
+    QWidget* buildPresetTab(QWidget* tab);
     void bindRow(RvPresetItem& row, int filteredIndex);
     void connectRow(RvPresetItem& row);
     void openRowMenu(int modelIndex, QPoint globalPos);
@@ -79,6 +80,7 @@ private:
     RvToggleButton* presetTabButton_ = nullptr;
     RvToggleButton* irTabButton_ = nullptr;
     QStackedWidget* bodies_ = nullptr;
+    QWidget* irTab_ = nullptr;  // tab 1's holder; its body is made when first shown
     QLineEdit* search_ = nullptr;
     QPushButton* manage_ = nullptr;
     DropdownSearch* styleFilter_ = nullptr;

@@ -9,16 +9,16 @@
 #include <QPointer>
 
 PresetListOperationHooks createPresetListOperations(RvPresetListWidget& column,
-                                                    QWidget* tabParent) {
+                                                    QWidget* toolbarParent) {
     PresetListOperationHooks hooks;
-    hooks.irTab = new IrListTab(tabParent);
+    hooks.makeIrTab = [](QWidget* parent) { return new IrListTab(parent); };
     PresetListSourceController* source = column.source();
     if (!source) return hooks;
     auto* operations = new PresetListOperations(*source, &column);
     operations->setObjectName(QStringLiteral("presetListOperations"));
     QObject::connect(operations, &PresetListOperations::rebuildRequested, &column,
                      &RvPresetListWidget::rebuild);
-    hooks.toolbar = new PresetListToolbar(*operations, *source);
+    hooks.toolbar = new PresetListToolbar(*operations, *source, toolbarParent);
     QPointer<PresetListOperations> guard = operations;
     hooks.operate = [guard](PsOperate operation, int modelIndex) {
         if (guard) guard->onOperate(operation, modelIndex);
