@@ -26,8 +26,8 @@ QWidget* emptyLayoutPiece(QWidget* parent, const char* objectName) {
 
 RvAppLayoutPage::RvAppLayoutPage(QWidget* parent) : QWidget(parent) {
     setObjectName(QStringLiteral("RvAppLayoutPage"));
-    setAttribute(Qt::WA_StyledBackground);
-    setStyleSheet(QStringLiteral("#RvAppLayoutPage { background-color: #050505; }"));
+    // No background of its own: the window's beneath is the same colour, and a style sheet
+    // here would be matched against every widget of the layout as it is styled.
 
     auto* page = new QVBoxLayout(this);
     page->setContentsMargins(0, 0, 0, 0);
