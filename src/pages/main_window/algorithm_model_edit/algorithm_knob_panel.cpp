@@ -25,8 +25,9 @@ RvAlgorithmKnobPanel::RvAlgorithmKnobPanel(QWidget* parent) : QScrollArea(parent
     setFrameShape(QFrame::NoFrame);
     setWidgetResizable(true);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    setStyleSheet(
-        QStringLiteral("#algorithmKnobPanel, #algorithmKnobBody { background: transparent; }"));
+    // The editor's background shows through the viewport and the body (which the scroll area
+    // sets to fill its own); no style sheet does it, as one here would be matched against
+    // every control of the panel as it is styled.
     viewport()->setAutoFillBackground(false);
 
     // The body goes into the viewport before its controls are made in it: moving a built
@@ -34,6 +35,7 @@ RvAlgorithmKnobPanel::RvAlgorithmKnobPanel(QWidget* parent) : QScrollArea(parent
     body_ = new QWidget;
     body_->setObjectName(QStringLiteral("algorithmKnobBody"));
     setWidget(body_);
+    body_->setAutoFillBackground(false);
     column_ = new QVBoxLayout(body_);
     column_->setContentsMargins(0, 0, 10, 10);
     column_->setSpacing(10);

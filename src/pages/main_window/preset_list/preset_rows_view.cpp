@@ -12,8 +12,9 @@ PresetRowsView::PresetRowsView(std::function<void(RvPresetItem&, int)> bind,
     setObjectName(QStringLiteral("presetRows"));
     setFrameShape(QFrame::NoFrame);
     setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    setStyleSheet(QStringLiteral(
-        "QAbstractScrollArea { background: transparent; }"
+    // The bar's looks go on the bar alone: a style sheet on the view would be matched against
+    // every row as it is styled. The view paints no background of its own.
+    verticalScrollBar()->setStyleSheet(QStringLiteral(
         "QScrollBar:vertical { background: transparent; width: 6px; margin: 0; }"
         "QScrollBar::handle:vertical { background: #404040; border-radius: 3px; min-height: 24px; }"
         "QScrollBar::add-line:vertical, QScrollBar::sub-line:vertical { height: 0; }"
