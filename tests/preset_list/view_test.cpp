@@ -18,6 +18,8 @@
 #include <QScopeGuard>
 #include <QTemporaryDir>
 
+#include <optional>
+
 using namespace preset_list_test;
 
 class PresetListViewTest : public QObject {
@@ -227,6 +229,52 @@ private slots:
         QTest::qWait(100);
         QVERIFY(switchesIn(received(pedal())).isEmpty());
         QCOMPARE(readMemory(pedal()).current, 2);
+    }
+
+    // After a connection the column shows the pedal's current preset in view: on the first
+    // page the list stays at its top, further down the row comes to the bottom edge. Nothing
+    // has scrolled, or is scrolling, when the rows first come on screen.
+    void theCurrentPresetInViewAfterAConnection_data() {
+        QTest::addColumn<int>("preset");
+        QTest::newRow("on the first page") << 5;
+        QTest::newRow("further down") << 100;
+    }
+    void theCurrentPresetInViewAfterAConnection() {
+        QFETCH(int, preset);
+        QVERIFY(pedal().control({"footswitch", std::to_string(preset)}));
+        QVERIFY(pedal().control({"unplug"}));
+        QTRY_VERIFY(f_->status() == ConnectionStatus::notConnected);
+
+        class FirstShow : public QObject {
+        public:
+            std::optional<bool> scrolled;
+            bool eventFilter(QObject* watched, QEvent* event) override {
+                auto* rows = qobject_cast<PresetRowsView*>(watched);
+                if (event->type() != QEvent::Show || !rows || scrolled) return false;
+                QWidget* w = rows;
+                while (w && !qobject_cast<RvPresetListWidget*>(w)) w = w->parentWidget();
+                auto* column = static_cast<RvPresetListWidget*>(w);
+                scrolled = !column || !column->source() ||
+                           column->source()->scrollController().isAnimating() ||
+                           rows->verticalScrollBar()->value() != 0;
+                return false;
+            }
+        } watch;
+        qApp->installEventFilter(&watch);
+        const auto stopWatching = qScopeGuard([&] { qApp->removeEventFilter(&watch); });
+        QVERIFY(pedal().control({"replug"}));
+        QTRY_VERIFY_WITH_TIMEOUT(f_->connected(), 20000);
+        QTRY_VERIFY(watch.scrolled.has_value());
+        QVERIFY(!*watch.scrolled);
+
+        QCOMPARE(source().selectedIndex(), preset);
+        const int rowHeight = PresetRowsView::kRowHeight;
+        const int viewport = f_->rows().viewport()->height();
+        const int top = preset * rowHeight;
+        const int expected = top + rowHeight <= viewport ? 0 : top + rowHeight - viewport;
+        QTRY_COMPARE(f_->rows().verticalScrollBar()->value(), expected);
+        QTRY_VERIFY(!source().scrollController().isAnimating());
+        QCOMPARE(f_->rows().verticalScrollBar()->value(), expected);
     }
 };
 

@@ -120,13 +120,22 @@ RvPresetListWidget::RvPresetListWidget(QWidget* parent) : QWidget(parent) {
     });
 
     // Start: the selection on the pedal's current preset, shown without sending, and the
-    // list on the model's own entries; once laid out, the selected row is brought into view.
-    source_->scrollController().attach(rows_->verticalScrollBar(), rows_->viewport());
+    // list on the model's own entries. Scrolling starts when the list is first shown.
     source_->updateSelectedIndex(source_->model().currentIndex, false);
     source_->refreshListModels();
     applyStyleFilterField();
     followTab();
     rebuildNow();
+}
+
+// The list may be built, and its selection follow the pedal, before it is first shown: until
+// then its rows have no visible area to scroll, and the scroll bar is attached at the first
+// show. The selected row is brought into view once, after the first frame.
+void RvPresetListWidget::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    if (scrollAttached_ || !source_) return;
+    scrollAttached_ = true;
+    source_->scrollController().attach(rows_->verticalScrollBar(), rows_->viewport());
     QTimer::singleShot(0, this, [this] {
         if (source_)
             source_->updateScrollOffset(

@@ -57,6 +57,7 @@ public:
 
 protected:
     void changeEvent(QEvent* event) override;
+    void showEvent(QShowEvent* event) override;
 
 private:
     // Fills the preset tab's body `tab` and gives it.
@@ -93,4 +94,5 @@ private:
     QList<RvPresetListModel> shown_;
     QHash<std::int32_t, int> modelIndexOfId_;
     bool rebuildPending_ = false;
+    bool scrollAttached_ = false;
 };
