@@ -135,6 +135,18 @@ private slots:
         QVERIFY(waitUntil([&] { return shownValue(bar_->tempoSlider()) == 200; }));
     }
 
+    // Off screen the bar follows nothing; shown again, its first frame has what the pedal
+    // pushed meanwhile.
+    void shownAgainItShowsThePedalsValuesAtOnce() {
+        bar_->hide();
+        QVERIFY(pedal_->control(
+            {"push", "0x10000001", "03", "00", "05", "01", "1b", "00", "00", "00"}));  // volume 27
+        QVERIFY(waitUntil([] { return presetVolume() == 27; }));
+        QVERIFY(shownValue(bar_->volumeSlider()) != 27);
+        bar_->show();
+        QCOMPARE(shownValue(bar_->volumeSlider()), 27);
+    }
+
     void withSyncOnTheDrumTempoMovesThePresetTempo() {
         QVERIFY(GlobalDataStruct::setGlobalValueFromSoftware2(0x8500, 1));
         QVERIFY(waitUntil(

@@ -149,7 +149,8 @@ RvPresetSettingWidget::RvPresetSettingWidget(QWidget* parent) : QWidget(parent) 
 
 void RvPresetSettingWidget::showEvent(QShowEvent* event) {
     QWidget::showEvent(event);
-    scheduleUpdate();
+    // The notices of its time off screen were ignored: the first frame shows the model now.
+    updateFromModel();
 }
 
 void RvPresetSettingWidget::scheduleUpdate() {
