@@ -46,7 +46,8 @@ bool ChainSession::connect() {
     const bool connected = waitFor(
         [this] {
             return app_->homePage().statusController().status() == ConnectionStatus::connected &&
-                   controller() && chainWidget() && chainWidget()->isVisible();
+                   controller() && chainWidget() && chainWidget()->isVisible() &&
+                   chainWidget()->firstModuleSelected();
         },
         20000);
     // The pedal writes its state file at its first change; a control that changes nothing

@@ -8,6 +8,7 @@
 #include "pages/main_window/algorithm_model_edit/algorithm_knob_panel.h"
 #include "pages/main_window/algorithm_model_edit/algorithm_model_edit.h"
 #include "pages/main_window/effect_chain/effect_controller.h"
+#include "pages/main_window/effect_chain/rv_effect_chain_widget.h"
 #include "platform/dependency_registry.h"
 #include "startup/private_settings.h"
 #include "widgets/knob_controls/rv_knob_control.h"
@@ -32,8 +33,9 @@ EditorFixture::EditorFixture(const QString& locale) {
     ready_ = waitUntil(
         [this] {
             RvAlgorithmModelEdit* e = editor();
-            return e && e->isVisible() && chain() && !chain()->effectList().isEmpty() &&
-                   !e->isUpdatePending();
+            auto* panel = app_->window().findChild<RvEffectChainWidget*>();
+            return e && e->isVisible() && chain() && !chain()->effectList().isEmpty() && panel &&
+                   panel->firstModuleSelected() && !e->isUpdatePending();
         },
         30000);
     // Any test control makes the pedal write its memory to the state file the tests read.

@@ -86,10 +86,11 @@ RvEffectChainWidget::RvEffectChainWidget(QWidget* parent) : QWidget(parent) {
 
 void RvEffectChainWidget::showEvent(QShowEvent* event) {
     QWidget::showEvent(event);
-    if (selectedFirst_) return;
-    selectedFirst_ = true;
+    if (firstSelectionQueued_) return;
+    firstSelectionQueued_ = true;
     // Once, after the first frame.
     QTimer::singleShot(0, this, [this] {
+        firstModuleSelected_ = true;
         if (controller_) controller_->setCurrentIndex(0);
     });
 }

@@ -48,6 +48,8 @@ public:
     EffectMenuWidget* menuBar() const { return menu_; }
     // The module views, in chain order.
     QList<EffectItem*> items() const { return items_; }
+    // Whether the first module has been selected, once, after the panel's first frame.
+    bool firstModuleSelected() const { return firstModuleSelected_; }
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -63,5 +65,6 @@ private:
     QList<EffectItem*> items_;
     QList<Effect> shownList_;
     int shownIndex_ = -2;
-    bool selectedFirst_ = false;
+    bool firstSelectionQueued_ = false;
+    bool firstModuleSelected_ = false;
 };
