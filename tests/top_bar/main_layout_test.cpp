@@ -1,9 +1,21 @@
 // The main layout of the connected main window: where the top bar, the accent line, the preset
 // column, the separator and the right column with its three pieces sit, at the first-run size
-// and after a resize.
+// and after a resize; and after a reconnection, the layout made while the probes wait shows the
+// pedal as it is then.
 
 #include "top_bar/connected_app.h"
 
+#include "pages/main_window/effect_chain/effect.h"
+#include "pages/main_window/effect_chain/effect_item.h"
+#include "pages/main_window/effect_chain/rv_effect_chain_widget.h"
+#include "pages/main_window/preset_list/preset_list_controller.h"
+#include "pages/main_window/preset_list/preset_list_widget.h"
+#include "pages/main_window/preset_settings/preset_settings_widget.h"
+#include "widgets/common/linear_progress_dialog.h"
+#include "widgets/controls/filtered_line_edit.h"
+#include "widgets/sliders/rv_slider.h"
+
+#include <QPointer>
 #include <QtTest>
 
 using namespace top_bar_test;
@@ -64,6 +76,70 @@ private slots:
         app_->app().window().resize(1720, 900);
         QTRY_COMPARE(app_->layout()->size(), QSize(1720, 900));
         checkGeometry();
+    }
+
+    // Unplugged, the pedal is put on another preset (another chain, volume and tempo). At the
+    // load dialog the layout is already made, off screen; the load then shows that one, with
+    // the new preset and nothing of the old.
+    void builtWhileTheProbesWaitItShowsThePedalAsItIsNow() {
+        PedalProcess& pedal = app_->pedal();
+        auto status = [this] { return app_->app().homePage().statusController().status(); };
+        QVERIFY(pedal.control({"unplug"}));
+        QTRY_VERIFY(status() == ConnectionStatus::notConnected);
+        QVERIFY(pedal.control({"footswitch", "3"}));
+
+        class AtTheLoadDialog : public QObject {
+        public:
+            explicit AtTheLoadDialog(ConnectedApp& app) : app_(app) {}
+            bool seen = false;
+            QPointer<RvAppLayoutPage> layout;
+            bool layoutOnScreen = false;
+            bool eventFilter(QObject* watched, QEvent* event) override {
+                if (event->type() == QEvent::Show && !seen &&
+                    qobject_cast<LinearProgressDialog*>(watched)) {
+                    seen = true;
+                    layout = app_.layout();
+                    layoutOnScreen = layout && layout->isVisible();
+                }
+                return false;
+            }
+
+        private:
+            ConnectedApp& app_;
+        } watch(*app_);
+        qApp->installEventFilter(&watch);
+        QVERIFY(pedal.control({"replug"}));
+        QVERIFY(app_->waitForLayout());
+        qApp->removeEventFilter(&watch);
+        QVERIFY(watch.seen);
+        QVERIFY(watch.layout);
+        QVERIFY(!watch.layoutOnScreen);
+        QCOMPARE(app_->layout(), watch.layout.data());
+        QTRY_VERIFY(app_->layout()->isVisible());
+
+        const nlohmann::json state = app_->pedalState();
+        QCOMPARE(state["current"].get<int>(), 3);
+        const nlohmann::json& edit = state["edit"];
+        auto* column = app_->find<RvPresetListWidget>();
+        QVERIFY(column && column->source());
+        QTRY_COMPARE(column->source()->selectedIndex(), 3);
+        auto* bar = app_->find<RvPresetSettingWidget>();
+        QVERIFY(bar);
+        QTRY_COMPARE(bar->volumeSlider()->valueField()->text(),
+                     QString::number(edit["volume"].get<int>()));
+        QCOMPARE(bar->tempoSlider()->valueField()->text(),
+                 QString::number(edit["tempo"].get<int>()));
+
+        // The chain: the modules of the new preset, in its order, with their models.
+        QList<std::pair<int, int>> pedalChain, shownChain;
+        for (int slot : edit["sequence"].get<std::vector<int>>())
+            if (slot >= 0) pedalChain.append({slot, edit["slots"][slot]["fxid"].get<int>()});
+        auto* chain = app_->find<RvEffectChainWidget>();
+        QVERIFY(chain);
+        QTRY_COMPARE(chain->items().size(), pedalChain.size());
+        for (EffectItem* item : chain->items())
+            shownChain.append({item->effect().slotId, item->effect().algroNumber.value_or(-1)});
+        QCOMPARE(shownChain, pedalChain);
     }
 
     void cleanupTestCase() { app_.reset(); }

@@ -121,6 +121,7 @@ void DeviceConnectorPage::onDeviceStateChanged(ConnectionStatus status) {
                               connectionStatusText(status);
     // Whatever the previous connection was doing ends here.
     cancelLoad();
+    dropPrebuiltLayout();
     statusController_->status.set(status);
     if (status == ConnectionStatus::connecting) {
         registerPageControllers();
@@ -149,8 +150,20 @@ void DeviceConnectorPage::probeTick() {
     if (probeCount_ > 2) {
         stopProbe();
         runLoadSequence();
+    } else if (probeCount_ == 1 && !prebuilt_ && isVisible()) {
+        // The main layout is built while the probes wait and shown when the load completes;
+        // the load's answers reach it as they would reach a shown layout. It is made after the
+        // first probe, which a pedal in firmware mode answers, and on a page that is on
+        // screen, where it stays hidden until it is placed in the page's layout.
+        prebuilt_ = new RvAppLayoutPage(this);
     }
     ++probeCount_;
+}
+
+void DeviceConnectorPage::dropPrebuiltLayout() {
+    if (!prebuilt_) return;
+    prebuilt_->deleteLater();
+    prebuilt_ = nullptr;
 }
 
 void DeviceConnectorPage::stopProbe() {
@@ -265,10 +278,12 @@ void DeviceConnectorPage::showPageFor(ConnectionStatus status) {
         tips_->hide();
         tips_->deleteLater();
     }
+    if (status != ConnectionStatus::connected) dropPrebuiltLayout();
     QWidget* page = nullptr;
     switch (status) {
         case ConnectionStatus::connected:
-            page = new RvAppLayoutPage(this);
+            page = prebuilt_ ? prebuilt_.data() : new RvAppLayoutPage(this);
+            prebuilt_ = nullptr;
             break;
         case ConnectionStatus::connected_Firmware: {
             auto* firmware = new FirmwarePage(firmwareProgress_, pendingFirmwarePath_, this);

@@ -52,6 +52,7 @@ private:
     void onNotice(std::int64_t code);
     void probeTick();
     void stopProbe();
+    void dropPrebuiltLayout();
 
     // The load sequence: one chain of awaited requests; a new connection state or a probe
     // answer starts a new generation, which ends the chain at its next step.
@@ -103,6 +104,8 @@ private:
     bool allowClose_ = false;
     QPointer<QWidget> currentPage_;
     QPointer<QWidget> tips_;
+    // The main layout built while the probes wait, until the load shows it.
+    QPointer<QWidget> prebuilt_;
     // The tips picture of a first run, decoded once; `tipsPath_` is the file it came from
     // (the name follows the language).
     QPixmap tipsPicture_;
