@@ -39,9 +39,12 @@ void setFieldLook(QLineEdit* field, const QColor& colour, int pixelSize) {
     QFont font = field->font();
     font.setPixelSize(pixelSize);
     field->setFont(font);
-    field->setStyleSheet(QStringLiteral("QLineEdit { border: none; background: transparent; "
-                                        "color: %1; }")
-                             .arg(colour.name(QColor::HexArgb)));
+    const QString sheet = QStringLiteral("QLineEdit { border: none; background: transparent; "
+                                         "color: %1; }")
+                              .arg(colour.name(QColor::HexArgb));
+    // Setting a sheet styles the field again even when the text is the same; a slider applies
+    // its look at every refresh, mostly unchanged.
+    if (field->styleSheet() != sheet) field->setStyleSheet(sheet);
 }
 
 double roundedTo(double value, int precision) {
