@@ -118,7 +118,9 @@ private slots:
         QTRY_VERIFY(app_->layout()->isVisible());
 
         const nlohmann::json state = app_->pedalState();
-        QCOMPARE(state["current"].get<int>(), 3);
+        QCOMPARE(state.value("current", -1), 3);
+        QVERIFY(state.contains("edit") && state["edit"].contains("sequence") &&
+                state["edit"].contains("slots"));
         const nlohmann::json& edit = state["edit"];
         auto* column = app_->find<RvPresetListWidget>();
         QVERIFY(column && column->source());
@@ -126,14 +128,15 @@ private slots:
         auto* bar = app_->find<RvPresetSettingWidget>();
         QVERIFY(bar);
         QTRY_COMPARE(bar->volumeSlider()->valueField()->text(),
-                     QString::number(edit["volume"].get<int>()));
+                     QString::number(edit.value("volume", -1)));
         QCOMPARE(bar->tempoSlider()->valueField()->text(),
-                 QString::number(edit["tempo"].get<int>()));
+                 QString::number(edit.value("tempo", -1)));
 
         // The chain: the modules of the new preset, in its order, with their models.
         QList<std::pair<int, int>> pedalChain, shownChain;
         for (int slot : edit["sequence"].get<std::vector<int>>())
-            if (slot >= 0) pedalChain.append({slot, edit["slots"][slot]["fxid"].get<int>()});
+            if (slot >= 0 && slot < int(edit["slots"].size()))
+                pedalChain.append({slot, edit["slots"][std::size_t(slot)].value("fxid", -1)});
         auto* chain = app_->find<RvEffectChainWidget>();
         QVERIFY(chain);
         QTRY_COMPARE(chain->items().size(), pedalChain.size());
