@@ -1,7 +1,8 @@
 // The Global EQ window's page in-process, with the device library connected to a virtual
 // pedal: the overall switch, the volume, the stage sliders and the drag points send what they
 // show, the pedal holds it, and the record the pedal sends back (forwarded to the window as the
-// main window does) updates the page in place.
+// main window does) updates the page in place. A value field entered but not typed in follows
+// the pedal and sends nothing when left.
 
 #include "common/event_bus/connection_events.h"
 #include "common/event_bus/global_event_bus.h"
@@ -94,6 +95,49 @@ class GlobalEqPageTest : public QObject {
     }
     static void dropPoint(DragMoveBox* point) {
         mouse(point, QEvent::MouseButtonRelease, QPointF(10, 10), Qt::NoButton);
+    }
+
+    // The stage sliders and the volume, each away from its factory value, one row each or one
+    // for each way of leaving the value field.
+    static void sliderRows(bool leaving) {
+        QTest::addColumn<int>("stage");  // -1: the volume
+        QTest::addColumn<int>("which");
+        QTest::addColumn<int>("number");
+        QTest::addColumn<double>("dragTo");
+        QTest::addColumn<int>("how");
+        const std::tuple<const char*, int, int, int, double> rows[] = {
+            {"volume", -1, 0, kEqVolumeNumber, 60.0},
+            {"band 1 frequency", 1, 0, 8, 2000.0},
+            {"band 3 Q", 3, 1, 17, 4.0},
+            {"band 2 gain", 2, 2, 14, 8.0}};
+        using widget_test::LeaveBy;
+        for (const auto& [name, stage, which, number, dragTo] : rows) {
+            if (!leaving) {
+                QTest::newRow(name) << stage << which << number << dragTo << 0;
+                continue;
+            }
+            for (LeaveBy how : {LeaveBy::Click, LeaveBy::Tab, LeaveBy::Return})
+                QTest::addRow("%s, %s", name, widget_test::leaveName(how))
+                    << stage << which << number << dragTo << int(how);
+        }
+    }
+    // The row's slider, which the pedal moves by a reset to its factory equaliser.
+    widget_test::HeldSlider resetSlider() {
+        QFETCH(int, stage);
+        QFETCH(int, which);
+        QFETCH(int, number);
+        QFETCH(double, dragTo);
+        widget_test::HeldSlider h;
+        widget_test::describe(
+            h, stage < 0 ? page()->volumeSlider() : page()->stageSlider(stage, which));
+        h.dragTo = dragTo;
+        h.pedalMoves = [this] { return pedal_->control({"factory-reset"}); };
+        h.pedalValue = [this, number]() -> std::optional<double> {
+            const double v = pedalValue(number);
+            if (v == -999) return std::nullopt;
+            return v;
+        };
+        return h;
     }
 
 private slots:
@@ -261,32 +305,17 @@ private slots:
 
     // A slider held while the pedal resets its memory to the factory equaliser: once released it
     // shows the pedal's value. Each row drags away from the factory value.
-    void aReleasedSliderShowsWhatThePedalHolds_data() {
-        QTest::addColumn<int>("stage");  // -1: the volume
-        QTest::addColumn<int>("which");
-        QTest::addColumn<int>("number");
-        QTest::addColumn<double>("dragTo");
-        QTest::newRow("volume") << -1 << 0 << kEqVolumeNumber << 60.0;
-        QTest::newRow("band 1 frequency") << 1 << 0 << 8 << 2000.0;
-        QTest::newRow("band 3 Q") << 3 << 1 << 17 << 4.0;
-        QTest::newRow("band 2 gain") << 2 << 2 << 14 << 8.0;
-    }
+    void aReleasedSliderShowsWhatThePedalHolds_data() { sliderRows(false); }
     void aReleasedSliderShowsWhatThePedalHolds() {
-        QFETCH(int, stage);
-        QFETCH(int, which);
-        QFETCH(int, number);
-        QFETCH(double, dragTo);
-        widget_test::HeldSlider h;
-        widget_test::describe(
-            h, stage < 0 ? page()->volumeSlider() : page()->stageSlider(stage, which));
-        h.dragTo = dragTo;
-        h.pedalMoves = [this] { return pedal_->control({"factory-reset"}); };
-        h.pedalValue = [this, number]() -> std::optional<double> {
-            const double v = pedalValue(number);
-            if (v == -999) return std::nullopt;
-            return v;
-        };
-        widget_test::holdWhileThePedalMoves(h);
+        widget_test::holdWhileThePedalMoves(resetSlider());
+    }
+
+    // A value field entered but not typed in shows the reset's value and sends nothing when
+    // left; a typed value is sent and held. The typed value is the row's drag target.
+    void aFieldLeftUntypedSendsNothing_data() { sliderRows(true); }
+    void aFieldLeftUntypedSendsNothing() {
+        QFETCH(int, how);
+        widget_test::leaveTheFieldWhileThePedalMoves(resetSlider(), widget_test::LeaveBy(how));
     }
 
     // A point dropped after the pedal reset its memory sends where it was dropped: the pedal

@@ -1,6 +1,7 @@
 // The Global Settings page in-process, with the device library connected to a virtual pedal:
 // a slider held with the mouse while the pedal resets its memory to the factory settings shows
-// the pedal's value once released. The records the pedal sends back are forwarded to the window
+// the pedal's value once released, and a value field entered but not typed in shows it and
+// sends nothing when left. The records the pedal sends back are forwarded to the window
 // as the main window does.
 
 #include "common/event_bus/connection_events.h"
@@ -64,28 +65,39 @@ private slots:
     }
     void cleanupTestCase() { window_.reset(); }
 
-    // Each row drags away from the factory value 0 dB.
-    void aReleasedSliderShowsWhatThePedalHolds_data() {
+private:
+    // Each row drags away from the factory value 0 dB, or is typed into and left in each way.
+    static void levelRows(bool leaving) {
         QTest::addColumn<QString>("row");
         QTest::addColumn<QString>("key");
         QTest::addColumn<double>("dragTo");
-        QTest::newRow("Input Level") << "Input Level"
-                                     << "inputLevel" << 8.0;
-        QTest::newRow("Rec Level") << "Rec Level"
-                                   << "recLevel" << -6.0;
-        QTest::newRow("Monitor Level") << "Monitor Level"
-                                       << "outLevel" << 12.0;
+        QTest::addColumn<int>("how");
+        const std::tuple<const char*, const char*, double> rows[] = {
+            {"Input Level", "inputLevel", 8.0},
+            {"Rec Level", "recLevel", -6.0},
+            {"Monitor Level", "outLevel", 12.0}};
+        using widget_test::LeaveBy;
+        for (const auto& [row, key, dragTo] : rows) {
+            if (!leaving) {
+                QTest::newRow(row) << row << key << dragTo << 0;
+                continue;
+            }
+            for (LeaveBy how : {LeaveBy::Click, LeaveBy::Tab, LeaveBy::Return})
+                QTest::addRow("%s, %s", row, widget_test::leaveName(how))
+                    << row << key << dragTo << int(how);
+        }
     }
-    void aReleasedSliderShowsWhatThePedalHolds() {
+    // The row's slider, scrolled into view; the pedal moves it by a factory reset.
+    widget_test::HeldSlider levelRow() {
         QFETCH(QString, row);
         QFETCH(QString, key);
         QFETCH(double, dragTo);
+        widget_test::HeldSlider h;
         auto* sliderRow = window_->findChild<GlobalSliderRow*>(row);
-        QVERIFY(sliderRow);
+        if (!sliderRow) return h;
         // The user scrolls the row into view first.
         for (QWidget* p = sliderRow->parentWidget(); p; p = p->parentWidget())
             if (auto* area = qobject_cast<QScrollArea*>(p)) area->ensureWidgetVisible(sliderRow);
-        widget_test::HeldSlider h;
         widget_test::describe(h, sliderRow->slider());
         h.dragTo = dragTo;
         h.pedalMoves = [this] { return pedal_->control({"factory-reset"}); };
@@ -95,7 +107,24 @@ private slots:
             if (!memory.contains("globals") || !memory["globals"].contains(k)) return std::nullopt;
             return memory["globals"][k].get<double>();
         };
+        return h;
+    }
+
+private slots:
+    void aReleasedSliderShowsWhatThePedalHolds_data() { levelRows(false); }
+    void aReleasedSliderShowsWhatThePedalHolds() {
+        const widget_test::HeldSlider h = levelRow();
+        QVERIFY2(h.control, "the row is not shown");
         widget_test::holdWhileThePedalMoves(h);
+    }
+
+    // A field entered but not typed in shows the reset's value and sends nothing when left.
+    void aFieldLeftUntypedSendsNothing_data() { levelRows(true); }
+    void aFieldLeftUntypedSendsNothing() {
+        QFETCH(int, how);
+        const widget_test::HeldSlider h = levelRow();
+        QVERIFY2(h.control, "the row is not shown");
+        widget_test::leaveTheFieldWhileThePedalMoves(h, widget_test::LeaveBy(how));
     }
 };
 

@@ -1,7 +1,8 @@
-// The main window's sliders held with the mouse while the virtual pedal changes their values
-// itself: a knob turned on the pedal a few hundred times, presets switched by footswitch, a
-// factory reset. While the button is down the slider stays under the pointer; once released it
-// shows what the pedal holds, read from the pedal's memory, and reports nothing for it.
+// The main window's sliders held with the mouse, or their value fields entered, while the virtual
+// pedal changes their values itself: a knob turned on the pedal, presets switched by footswitch,
+// a factory reset. While the button is down the slider stays under the pointer; once released it
+// shows what the pedal holds, read from the pedal's memory, and reports nothing for it. A value
+// field the user entered but did not type in shows the pedal's value and sends nothing when left.
 
 #include "app/my_app.h"
 #include "model_editor/editor_fixture.h"
@@ -62,8 +63,8 @@ class HeldControlsPedalTest : public QObject {
     }
 
     // The knob row: the compressor's threshold of the chain's dynamics module, turned on the
-    // pedal a few hundred times, the last time to -45 dB.
-    HeldSlider knob() {
+    // pedal `turns` times, the last time to -45 dB.
+    HeldSlider knob(int turns) {
         HeldSlider h;
         const int position = EditorFixture::positionOfModule(kDyn);
         if (!f_->select(position)) return h;
@@ -73,8 +74,8 @@ class HeldControlsPedalTest : public QObject {
         if (control->knob()->min > -45 || control->knob()->max < -25) return h;
         describe(h, control->slider());
         h.dragTo = -25;
-        h.pedalMoves = [this, slot] {
-            for (int i = 199; i >= 0; --i) {
+        h.pedalMoves = [this, slot, turns] {
+            for (int i = turns - 1; i >= 0; --i) {
                 const double db = i == 0 ? -45 : -30 - (i % 29) * 0.5;
                 if (!f_->pedal().control({"knobs", std::to_string(slot), "0", std::to_string(db)}))
                     return false;
@@ -105,6 +106,44 @@ class HeldControlsPedalTest : public QObject {
         return h;
     }
 
+    // The rows of the tests below, in this order: the drum's sync is on for its tempo, and the
+    // factory reset comes last. A knob turned many times tries the slider harder.
+    static QStringList rows() {
+        return {"knob", "preset volume", "preset tempo", "drum tempo", "drum volume"};
+    }
+    HeldSlider row(const QString& control, int knobTurns) {
+        HeldSlider h;
+        if (control == QLatin1String("knob")) return knob(knobTurns);
+        if (control == QLatin1String("preset volume"))
+            return presetSlider("presetVolumeSlider", "volume", 33, {1, 2, 3});
+        if (control == QLatin1String("preset tempo"))
+            return presetSlider("presetTempoSlider", "tempo", 200, {4, 5});
+        RvDrumWidget* strip = window().findChild<RvDrumWidget*>();
+        if (!strip) return h;
+        if (control == QLatin1String("drum tempo")) {
+            // With sync on the drum follows the preset's tempo, which a footswitch changes.
+            if (pedalGlobal("drumSync").value_or(-1) != 1) {
+                auto* sync = find<QToolButton>("drumSync");
+                if (!sync) return h;
+                QTest::mouseClick(sync, Qt::LeftButton);
+                if (!EditorFixture::waitUntil(
+                        [this] { return pedalGlobal("drumSync").value_or(-1) == 1; }))
+                    return h;
+            }
+            describe(h, strip->tempoSlider());
+            h.dragTo = 250;
+            h.pedalMoves = [this] { return footswitch(7) && footswitch(6); };
+            h.pedalValue = [this] { return pedalGlobal("drumBPM"); };
+        } else {
+            describe(h, strip->volumeSlider());
+            h.dragTo = 30;
+            // The reset brings the drum volume back to its factory 80.
+            h.pedalMoves = [this] { return f_->pedal().control({"factory-reset"}); };
+            h.pedalValue = [this] { return pedalGlobal("drumVol"); };
+        }
+        return h;
+    }
+
     std::optional<double> pedalGlobal(const char* key) {
         const auto memory = f_->pedal().memory();
         return memory.contains("globals") ? number(memory["globals"], key) : std::nullopt;
@@ -120,42 +159,29 @@ private slots:
 
     void aReleasedSliderShowsWhatThePedalHolds_data() {
         QTest::addColumn<QString>("control");
-        // In this order: the drum's sync is on for its tempo, and the factory reset comes last.
-        for (const char* row :
-             {"knob", "preset volume", "preset tempo", "drum tempo", "drum volume"})
-            QTest::newRow(row) << QString::fromLatin1(row);
+        for (const QString& row : rows()) QTest::newRow(qPrintable(row)) << row;
     }
     void aReleasedSliderShowsWhatThePedalHolds() {
         QFETCH(QString, control);
-        HeldSlider h;
-        if (control == QLatin1String("knob")) {
-            h = knob();
-        } else if (control == QLatin1String("preset volume")) {
-            h = presetSlider("presetVolumeSlider", "volume", 33, {1, 2, 3});
-        } else if (control == QLatin1String("preset tempo")) {
-            h = presetSlider("presetTempoSlider", "tempo", 200, {4, 5});
-        } else if (control == QLatin1String("drum tempo")) {
-            // With sync on the drum follows the preset's tempo, which a footswitch changes.
-            auto* sync = find<QToolButton>("drumSync");
-            QVERIFY(sync);
-            QTest::mouseClick(sync, Qt::LeftButton);
-            QTRY_COMPARE(pedalGlobal("drumSync").value_or(-1), 1.0);
-            RvDrumWidget* strip = window().findChild<RvDrumWidget*>();
-            QVERIFY(strip);
-            describe(h, strip->tempoSlider());
-            h.dragTo = 250;
-            h.pedalMoves = [this] { return footswitch(7) && footswitch(6); };
-            h.pedalValue = [this] { return pedalGlobal("drumBPM"); };
-        } else {
-            RvDrumWidget* strip = window().findChild<RvDrumWidget*>();
-            QVERIFY(strip);
-            describe(h, strip->volumeSlider());
-            h.dragTo = 30;
-            // The reset brings the drum volume back to its factory 80.
-            h.pedalMoves = [this] { return f_->pedal().control({"factory-reset"}); };
-            h.pedalValue = [this] { return pedalGlobal("drumVol"); };
-        }
+        const HeldSlider h = row(control, 200);
+        QVERIFY2(h.control, "the control is not shown");
         holdWhileThePedalMoves(h);
+    }
+
+    void aFieldLeftUntypedSendsNothing_data() {
+        QTest::addColumn<QString>("control");
+        QTest::addColumn<int>("how");
+        for (const QString& row : rows())
+            for (LeaveBy how : {LeaveBy::Click, LeaveBy::Tab, LeaveBy::Return})
+                QTest::newRow(qPrintable(row + QStringLiteral(", ") + leaveName(how)))
+                    << row << int(how);
+    }
+    void aFieldLeftUntypedSendsNothing() {
+        QFETCH(QString, control);
+        QFETCH(int, how);
+        const HeldSlider h = row(control, 1);
+        QVERIFY2(h.control, "the control is not shown");
+        leaveTheFieldWhileThePedalMoves(h, LeaveBy(how));
     }
 };
 

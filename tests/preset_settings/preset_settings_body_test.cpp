@@ -15,8 +15,10 @@
 #include "pages/main_window/preset_settings/knob_content.h"
 #include "pages/main_window/preset_settings/target_column.h"
 #include "widgets/controls/animation_scale.h"
+#include "widgets/controls/filtered_line_edit.h"
 #include "widgets/dropdown_search/dropdown_popup.h"
 #include "widgets/dropdown_search/dropdown_search.h"
+#include "widgets/sliders/rv_slider.h"
 
 #include <QListWidget>
 #include <QPushButton>
@@ -31,7 +33,7 @@ using Json = nlohmann::ordered_json;
 constexpr int N = 12;
 
 // A preset in the form the main window sends: FREQ, DLY, DLY at slots 0, 3, 5.
-Json presetText(int knobTarget) {
+Json presetText(int knobTarget, int expMin = 0) {
     RvModelPreset preset;
     preset.slot.effectSlotSequence.assign(N, -1);
     preset.slot.effectSlotModule.assign(N, 0);
@@ -54,6 +56,7 @@ Json presetText(int knobTarget) {
     preset.exp.expTargetAlgorEffectNum.assign(9, -1);
     preset.exp.expTargetAlgorMin.assign(9, 0);
     preset.exp.expTargetAlgorMax.assign(9, 100);
+    preset.exp.expTargetAlgorMin[0] = expMin;
     preset.exp.expTargetAlgorObjectList[0] = 5;
     preset.exp.expTargetAlgorEffectNum[0] = 1;
     preset.ctrl.ctrlLED.assign(5, 0);
@@ -77,8 +80,8 @@ class PresetSettingsBodyTest : public QObject {
     PresetSettingsbody* body_ = nullptr;
     std::vector<RecordMessage> sent_;
 
-    void refresh(int knobTarget) {
-        QVERIFY(window_->takeRecord(presetText(knobTarget)));
+    void refresh(int knobTarget, int expMin = 0) {
+        QVERIFY(window_->takeRecord(presetText(knobTarget, expMin)));
         emit window_->dataChanged();
     }
     static void clickTile(DropdownSearch* field, int row) {
@@ -176,6 +179,36 @@ private slots:
         refresh(5);
         QVERIFY(QTest::qWaitFor([&] { return !para->isPopupOpen(); }));
         QCOMPARE(sent_.size(), sent);
+    }
+
+    // A range field entered but not typed in shows each new record's value and sends nothing
+    // when left; a typed value is sent.
+    void anExpressionRangeFieldLeftUntypedSendsNothing() {
+        QTest::mouseClick(body_->tabBar(), Qt::LeftButton, {},
+                          body_->tabBar()->tabRect(1).center());
+        RvSlider* min = body_->expPage(0)->column(0)->minSlider();
+        QVERIFY(min && min->isVisible());
+        FilteredLineEdit* field = min->valueField();
+        sent_.clear();
+        QTest::mouseClick(field, Qt::LeftButton);
+        QVERIFY(field->hasFocus());
+        refresh(5, 30);
+        QVERIFY(QTest::qWaitFor([&] { return min->value() == 30; }));
+        QCOMPARE(field->text(), min->displayText(30));
+        QTest::keyClick(field, Qt::Key_Return);
+        QVERIFY(!field->hasFocus());
+        QVERIFY(sent_.empty());
+        QCOMPARE(field->text(), min->displayText(30));
+
+        QTest::mouseClick(field, Qt::LeftButton);
+        QTest::keyClick(field, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(field, "45");
+        refresh(5, 20);  // a record while the user types leaves the typed text
+        QVERIFY(QTest::qWaitFor([&] { return min->config().value == 20; }));
+        QCOMPARE(field->text(), QStringLiteral("45"));
+        QTest::keyClick(field, Qt::Key_Return);
+        QCOMPARE(sent_.size(), 1u);
+        QCOMPARE(min->value(), 45.0);
     }
 };
 

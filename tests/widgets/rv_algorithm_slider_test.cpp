@@ -201,10 +201,16 @@ private slots:
         QCOMPARE(field->text(), QStringLiteral("35019."));
         QTest::keyClick(field, Qt::Key_Return);
         QCOMPARE(reports(spy), QList<double>{1000});
-        // Leaving without typing commits the value shown, unit and all.
-        field->setFocus(Qt::MouseFocusReason);
-        field->clearFocus();
-        QCOMPARE(reports(spy), (QList<double>{1000, 1000}));
+        // Entered without typing, the field shows what its owner gives and sends nothing when
+        // left.
+        QTest::mouseClick(field, Qt::LeftButton);
+        QVERIFY(field->hasFocus());
+        slider->apply(config(0, 1000, 420, 1, QStringLiteral("ValToStr_025")));
+        QCOMPARE(field->text(), slider->displayText(420));
+        QTest::keyClick(field, Qt::Key_Return);
+        QVERIFY(!field->hasFocus());
+        QCOMPARE(reports(spy), QList<double>{1000});
+        QCOMPARE(field->text(), slider->displayText(420));
     }
 
     void dragReportsWholeSteps() {

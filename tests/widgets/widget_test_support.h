@@ -1,5 +1,6 @@
 #pragma once
 
+#include "widgets/controls/filtered_line_edit.h"
 #include "widgets/controls/real_slider_base.h"
 
 #include <QApplication>
@@ -74,6 +75,7 @@ inline void typeAndLeave(QWidget* field, const QString& text, bool clear = true)
 struct HeldSlider {
     QWidget* control = nullptr;  // reports `changed(double)`
     RealSliderBase* track = nullptr;
+    FilteredLineEdit* field = nullptr;
     std::function<double()> value;
     std::function<double()> given;
     std::function<QString()> text;
@@ -89,6 +91,7 @@ template <typename Slider>
 void describe(HeldSlider& h, Slider* s) {
     h.control = s;
     h.track = s ? static_cast<RealSliderBase*>(s->slider()) : nullptr;
+    h.field = s ? s->valueField() : nullptr;
     h.value = [s] { return s->value(); };
     h.given = [s] { return s->config().value; };
     h.text = [s] { return s->valueField()->text(); };
@@ -126,6 +129,76 @@ inline void holdWhileThePedalMoves(const HeldSlider& h) {
     QTest::qWait(100);
     QCOMPARE(float(h.pedalValue().value_or(NAN)), float(*pedal));
     QCOMPARE(float(h.value()), float(*pedal));
+}
+
+// The ways a user leaves a value field.
+enum class LeaveBy { Click, Tab, Return };
+
+// Leaves `field` as the user does: a click into another value field of its window, Tab or
+// Return.
+inline void leaveField(FilteredLineEdit* field, LeaveBy how) {
+    switch (how) {
+        case LeaveBy::Click: {
+            FilteredLineEdit* elsewhere = nullptr;
+            for (auto* other : field->window()->findChildren<FilteredLineEdit*>())
+                if (other != field && other->isVisible() && (other->focusPolicy() & Qt::ClickFocus))
+                    elsewhere = other;
+            QVERIFY2(elsewhere, "no other value field to click");
+            QTest::mouseClick(elsewhere, Qt::LeftButton);
+            QVERIFY(elsewhere->hasFocus());
+            break;
+        }
+        case LeaveBy::Tab:
+            QTest::keyClick(field, Qt::Key_Tab);
+            break;
+        case LeaveBy::Return:
+            QTest::keyClick(field, Qt::Key_Return);
+            break;
+    }
+    QVERIFY(!field->hasFocus());
+}
+
+// The user types `dragTo` into the slider's value field and leaves it by `how`: the pedal stores
+// the typed value. Then the user clicks into the field again and leaves it the same way without
+// typing, after the pedal changed the value itself: while it has the focus the field shows the
+// pedal's value, and leaving it sends nothing, so the pedal keeps its own value.
+inline void leaveTheFieldWhileThePedalMoves(const HeldSlider& h, LeaveBy how) {
+    QVERIFY2(h.field && h.field->isVisible(), "the value field is not shown");
+    QTest::mouseClick(h.field, Qt::LeftButton);
+    QVERIFY(h.field->hasFocus());
+    QTest::keyClick(h.field, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(h.field, QString::number(h.dragTo));
+    leaveField(h.field, how);
+    QTRY_COMPARE(float(h.pedalValue().value_or(NAN)), float(h.dragTo));
+    QTRY_COMPARE(float(h.given()), float(h.dragTo));
+    QCOMPARE(h.text(), h.textOf(h.dragTo));
+
+    QTest::mouseClick(h.field, Qt::LeftButton);
+    QVERIFY(h.field->hasFocus());
+    QSignalSpy reports(h.control, SIGNAL(changed(double)));
+    QVERIFY(h.pedalMoves());
+    const std::optional<double> pedal = h.pedalValue();
+    QVERIFY(pedal && float(*pedal) != float(h.dragTo));
+    QTRY_COMPARE_WITH_TIMEOUT(float(h.given()), float(*pedal), 20000);
+    QVERIFY(h.field->hasFocus());
+    QCOMPARE(float(h.value()), float(*pedal));
+    QCOMPARE(h.text(), h.textOf(h.value()));
+
+    leaveField(h.field, how);
+    QCOMPARE(reports.count(), 0);
+    // Nothing went out for it: the pedal still holds its own value, and the field shows it.
+    QTest::qWait(100);
+    QCOMPARE(float(h.pedalValue().value_or(NAN)), float(*pedal));
+    QCOMPARE(h.text(), h.textOf(h.value()));
+}
+
+inline const char* leaveName(LeaveBy how) {
+    switch (how) {
+        case LeaveBy::Click: return "click elsewhere";
+        case LeaveBy::Tab: return "Tab";
+        case LeaveBy::Return: return "Return";
+    }
+    return "";
 }
 
 }  // namespace widget_test

@@ -184,15 +184,18 @@ private slots:
         QCOMPARE(s.slider->value(), 30.0);
     }
 
-    void leavingTheFieldReportsTheValueAgain() {
+    void aFieldLeftUntypedFollowsItsOwnerAndReportsNothing() {
         Shown s(config(-20, 20, 4, 1, QStringLiteral("ValToStr_140")));
         QSignalSpy changed(s.slider, &EQSliderWidget::changed);
         FilteredLineEdit* field = s.slider->valueField();
         QTest::mouseClick(field, Qt::LeftButton);
         QVERIFY(field->hasFocus());
+        s.slider->apply(config(-20, 20, -7, 1, QStringLiteral("ValToStr_140")));
+        QCOMPARE(field->text(), QStringLiteral("-7dB"));
         QTest::keyClick(field, Qt::Key_Tab);
-        QCOMPARE(reports(changed), QList<double>{4});
-        QCOMPARE(field->text(), QStringLiteral("4dB"));
+        QVERIFY(!field->hasFocus());
+        QCOMPARE(changed.count(), 0);
+        QCOMPARE(field->text(), QStringLiteral("-7dB"));
     }
 
     void unreadableTypingKeepsTheValue_data() {

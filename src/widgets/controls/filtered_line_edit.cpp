@@ -4,7 +4,6 @@
 
 #include <QFocusEvent>
 #include <QKeyEvent>
-#include <QMouseEvent>
 
 #include <algorithm>
 #include <cmath>
@@ -35,7 +34,6 @@ void FilteredLineEdit::setProgramText(const QString& text) {
 
 void FilteredLineEdit::onTextEdited(const QString& text) {
     userEdited_ = true;
-    editing_ = true;
     const QString kept = sanitised(text, maxInputLength_);
     if (kept == text) return;
     // Keep the cursor where it was, less the characters removed before it.
@@ -46,25 +44,14 @@ void FilteredLineEdit::onTextEdited(const QString& text) {
     setCursorPosition(cursor);
 }
 
-void FilteredLineEdit::focusInEvent(QFocusEvent* event) {
-    QLineEdit::focusInEvent(event);
-    // A window that becomes active hands the focus back to its last holder; that is no new
-    // edit (an edit interrupted by switching windows stays an edit).
-    if (event->reason() != Qt::ActiveWindowFocusReason) editing_ = true;
-}
-
 void FilteredLineEdit::focusOutEvent(QFocusEvent* event) {
     QLineEdit::focusOutEvent(event);
+    // An edit interrupted by switching windows or by a pop-up stays an edit.
     const auto reason = event->reason();
     if (reason == Qt::ActiveWindowFocusReason || reason == Qt::PopupFocusReason) return;
-    if (!editing_) return;
-    editing_ = false;
+    if (!userEdited_) return;
+    userEdited_ = false;
     emit committed();
-}
-
-void FilteredLineEdit::mousePressEvent(QMouseEvent* event) {
-    QLineEdit::mousePressEvent(event);
-    editing_ = true;
 }
 
 void FilteredLineEdit::keyPressEvent(QKeyEvent* event) {

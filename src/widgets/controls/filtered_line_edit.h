@@ -4,7 +4,9 @@
 
 // The value field of the sliders. The user may type only digits, "." and "-", up to a length;
 // texts the program puts in (with units or names) are shown whole. Leaving the field (Tab, a
-// click elsewhere, Return) commits; switching windows or opening the field's own menu does not.
+// click elsewhere, Return) commits what the user typed; switching windows or opening the field's
+// own menu does not. A field left without typing commits nothing: having the focus alone is no
+// edit, so its owner keeps showing each new value in it and nothing stale is sent back.
 class FilteredLineEdit : public QLineEdit {
     Q_OBJECT
 public:
@@ -15,10 +17,9 @@ public:
 
     // Shows a text of the program's, cursor at the end; the text counts as not typed.
     void setProgramText(const QString& text);
-    // True when the user changed the text since the program last set it.
-    bool userEdited() const { return userEdited_; }
-    // True from the moment the user enters the field (focus, click or typing) until it commits.
-    bool isEditing() const { return editing_; }
+    // True from the user's first keystroke since the program last set the text until the field
+    // commits it; while it is true the owner leaves the text alone.
+    bool isEditing() const { return userEdited_; }
 
     // Keeps the allowed characters, then cuts to the length.
     static QString sanitised(const QString& text, int maxLength);
@@ -27,17 +28,14 @@ signals:
     void committed();
 
 protected:
-    void focusInEvent(QFocusEvent* event) override;
     void focusOutEvent(QFocusEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
-    void mousePressEvent(QMouseEvent* event) override;
 
 private:
     void onTextEdited(const QString& text);
 
     int maxInputLength_ = 10;
     bool userEdited_ = false;
-    bool editing_ = false;
 };
 
 // Largest number of characters a value of the range may need when typed with `precision`

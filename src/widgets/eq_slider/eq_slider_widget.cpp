@@ -241,10 +241,8 @@ void EQSliderWidget::onReleased() {
 
 void EQSliderWidget::onCommitted() {
     if (!canType()) return;
-    QString text = field_->text();
-    if (!field_->userEdited() && !config_.symbol.isEmpty() && text.endsWith(config_.symbol))
-        text.chop(config_.symbol.size());
-    if (field_->userEdited() && !parseDecimalText(text)) {
+    const QString text = field_->text();
+    if (!parseDecimalText(text)) {
         // Nothing readable was typed: the value stays and nothing is sent.
         showValue();
         return;

@@ -162,7 +162,7 @@ void RvAlgorithmSlider::onPosition(double position) {
 
 void RvAlgorithmSlider::onCommitted() {
     const QString text = field_->text();
-    if (field_->userEdited() && !parseDecimalText(text)) {
+    if (!parseDecimalText(text)) {
         // Nothing readable was typed: the value stays and nothing is sent.
         showValue();
         return;

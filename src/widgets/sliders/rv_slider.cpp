@@ -137,7 +137,8 @@ void RvSlider::apply(const Config& config) {
 
 void RvSlider::showValue(bool plainNumber) {
     track_->setValue(value_);
-    // While the user is in the field it shows the bare number; otherwise the display text.
+    // A drag or a turn of the wheel over text the user typed shows the bare number; otherwise
+    // the field shows the display text.
     if (plainNumber && field_->isEditing())
         field_->setProgramText(QString::number(std::round(value_), 'f', 0));
     else
