@@ -230,13 +230,15 @@ private slots:
         QCOMPARE(ops_->progressValue(), 0.0);
     }
 
-    // A row's Delete with nothing ticked clears exactly that row and leaves it ticked.
+    // A row's Delete with nothing ticked clears exactly that row and leaves nothing ticked.
     void deleteFromRowMenu() {
         ops_->onOperate(DeletePreset, 44);
         QVERIFY(confirm());
         QTRY_COMPARE(pedalPresetName(*pedal_, 44), QStringLiteral("Velmora"));
+        QTRY_VERIFY(ops_->deleteJob() && !ops_->deleteJob()->running());
         QVERIFY(pedalPresetName(*pedal_, 43) != "Velmora");
-        QCOMPARE(controller_->selectedIndexes(), QList<int>{44});
+        QVERIFY(pedalPresetName(*pedal_, 45) != "Velmora");
+        QCOMPARE(controller_->selectedIndexes(), QList<int>{});
     }
 
     // Three presets exported into a folder, then those files imported into three other slots:

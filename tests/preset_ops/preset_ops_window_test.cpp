@@ -17,6 +17,7 @@
 #include <QPushButton>
 #include <QDir>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QLineEdit>
 #include <QStackedWidget>
 #include <QTemporaryDir>
@@ -67,6 +68,38 @@ private:
         QWidget* entry = menuEntry(text);
         QTest::mouseClick(entry, Qt::LeftButton, Qt::NoModifier, entry->rect().center());
         return true;
+    }
+    // Whether the entry with that text in the menu on screen is open.
+    bool menuEntryOpen(const QString& text) {
+        if (!QTest::qWaitFor([&] { return menuEntry(text) != nullptr; }, 2000)) return false;
+        const auto* entry = qobject_cast<ContextMenuEntry*>(menuEntry(text));
+        return entry && entry->config().open;
+    }
+    // Chooses Export in the menu on screen and the folder in the folder dialog; once the
+    // export has ended, the preset numbers ("04-D") of the files in the folder.
+    QStringList exportFromMenu(const QString& folder) {
+        const std::shared_ptr<RvModelExport> before = operations()->exportJob();
+        chooser_->answers.push_back({folder});
+        if (!chooseMenuEntry(QStringLiteral("Export"))) return {QStringLiteral("no Export entry")};
+        const bool ended = QTest::qWaitFor(
+            [&] {
+                const auto job = operations()->exportJob();
+                return job && job != before && !job->running() && openDialogs(window()).isEmpty();
+            },
+            20000);
+        if (!ended) return {QStringLiteral("the export did not end")};
+        QStringList numbers;
+        for (const QString& file : prstFiles(folder)) numbers << QFileInfo(file).fileName().left(4);
+        return numbers;
+    }
+    // Types a name into the open rename dialog with that object name, and confirms it.
+    bool enterName(const char* dialog, const QString& text) {
+        auto* alert = window()->findChild<QWidget*>(QLatin1String(dialog));
+        auto* name = alert ? alert->findChild<QLineEdit*>(QStringLiteral("name")) : nullptr;
+        if (!name) return false;
+        name->clear();
+        QTest::keyClicks(name, text);
+        return clickInTopDialog(window(), QStringLiteral("ok"));
     }
     QAbstractButton* toolbarButton(const char* name) {
         return f_->column()->findChild<QAbstractButton*>(QLatin1String(name));
@@ -157,7 +190,151 @@ private slots:
         QVERIFY(pedalPresetName(*f_->pedal, 21) != QStringLiteral("Velmora"));
         QTRY_VERIFY(openDialogs(window()).isEmpty());
         QTRY_VERIFY(listShowsPedal());
+        QCOMPARE(f_->source().selectedIndexes(), (QList<int>{20, 22}));  // still ticked
         manageMode(false);
+    }
+
+    // A row's Delete clears that row alone and leaves nothing selected, so that the next rows'
+    // menus act on their own rows: Export writes 04-D's file, not 04-C's; Rename renames 04-D;
+    // Copy and Paste put a preset into the cleared 04-C; and the Delete of 04-D leaves 04-C
+    // with what was pasted into it.
+    void rowMenuDeleteLeavesNothingSelected() {
+        ToastLog toasts;
+        QVERIFY(pedalPresetName(*f_->pedal, 14) != QStringLiteral("Velmora"));
+        f_->rightClick(14);
+        QVERIFY(chooseMenuEntry(QStringLiteral("Delete")));
+        QVERIFY(clickInTopDialog(window(), QStringLiteral("confirm")));
+        QTRY_COMPARE(pedalPresetName(*f_->pedal, 14), QStringLiteral("Velmora"));
+        QTRY_VERIFY(openDialogs(window()).isEmpty());
+        QTRY_COMPARE(toasts.texts, QStringList{"Delete Preset Finished!"});
+        QVERIFY(pedalPresetName(*f_->pedal, 13) != QStringLiteral("Velmora"));
+        QVERIFY(pedalPresetName(*f_->pedal, 15) != QStringLiteral("Velmora"));
+
+        QTemporaryDir folder;
+        f_->rightClick(15);
+        QCOMPARE(exportFromMenu(folder.path()), QStringList{"04-D"});
+        f_->rightClick(15);
+        for (const QString entry : {"Rename", "Copy", "Delete"})
+            QVERIFY2(menuEntryOpen(entry), qPrintable(entry));
+        QVERIFY(chooseMenuEntry(QStringLiteral("Rename")));
+        QVERIFY(enterName("presetRenameAlert", QStringLiteral("Second Row")));
+        QTRY_COMPARE(pedalPresetName(*f_->pedal, 15), QStringLiteral("Second Row"));
+        QTRY_VERIFY(openDialogs(window()).isEmpty());
+
+        f_->rightClick(3);
+        QVERIFY(chooseMenuEntry(QStringLiteral("Copy")));
+        f_->rightClick(14);
+        QVERIFY(menuEntryOpen(QStringLiteral("Paste")));
+        QVERIFY(chooseMenuEntry(QStringLiteral("Paste")));
+        QVERIFY(clickInTopDialog(window(), QStringLiteral("confirm")));
+        const auto copied = pedalPreset(*f_->pedal, 3);
+        QTRY_COMPARE(presetContents(pedalPreset(*f_->pedal, 14)), presetContents(copied));
+        QTRY_COMPARE(pedalPreset(*f_->pedal, 14)["name"], copied["name"]);
+
+        f_->rightClick(15);
+        QVERIFY(chooseMenuEntry(QStringLiteral("Delete")));
+        QVERIFY(clickInTopDialog(window(), QStringLiteral("confirm")));
+        QTRY_COMPARE(pedalPresetName(*f_->pedal, 15), QStringLiteral("Velmora"));
+        QTRY_VERIFY(openDialogs(window()).isEmpty());
+        QCOMPARE(presetContents(pedalPreset(*f_->pedal, 14)), presetContents(copied));
+        QCOMPARE(pedalPreset(*f_->pedal, 14)["name"], copied["name"]);
+        QCOMPARE(f_->source().selectedIndexes(), QList<int>{});
+        QTRY_VERIFY(listShowsPedal());
+    }
+
+    // A row's Delete that is cancelled, times out or ends with the pedal unplugged, and a
+    // row's Import whose file choice is cancelled, leave nothing selected: the next row's
+    // Export writes that row's file alone.
+    void aRowMenuActionThatDoesNotEndLeavesNothingSelected_data() {
+        QTest::addColumn<QString>("entry");
+        QTest::addColumn<QString>("end");
+        QTest::addColumn<int>("row");
+        QTest::addColumn<QString>("nextNumber");
+        QTest::newRow("delete cancelled") << "Delete" << "cancel" << 64 << "17-B";
+        QTest::newRow("delete timed out") << "Delete" << "time-out" << 68 << "18-B";
+        QTest::newRow("delete unplugged") << "Delete" << "unplug" << 72 << "19-B";
+        QTest::newRow("import cancelled") << "Import" << "cancel" << 76 << "20-B";
+    }
+    void aRowMenuActionThatDoesNotEndLeavesNothingSelected() {
+        QFETCH(QString, entry);
+        QFETCH(QString, end);
+        QFETCH(int, row);
+        QFETCH(QString, nextNumber);
+        ToastLog toasts;
+        const auto asked = chooser_->requests.size();
+        if (end == QLatin1String("time-out")) QVERIFY(f_->pedal->control({"drop", "0x17000000"}));
+        if (end == QLatin1String("unplug")) QVERIFY(f_->pedal->control({"delay", "1500"}));
+        f_->rightClick(row);
+        QVERIFY(chooseMenuEntry(entry));
+        if (entry == QLatin1String("Import")) {
+            QTRY_COMPARE(chooser_->requests.size(), asked + 1);  // answered: cancelled
+        } else if (end == QLatin1String("cancel")) {
+            QVERIFY(clickInTopDialog(window(), QStringLiteral("cancel")));
+        } else {
+            QVERIFY(clickInTopDialog(window(), QStringLiteral("confirm")));
+            QTRY_VERIFY(operations()->deleteJob() && operations()->deleteJob()->running());
+            if (end == QLatin1String("unplug")) {
+                QVERIFY(unplugAndReplug());
+            } else {
+                QTRY_VERIFY_WITH_TIMEOUT(!operations()->deleteJob()->running(), 10000);
+                QTRY_COMPARE(toasts.texts, QStringList{"Data transfer timeout. Please try again."});
+            }
+        }
+        QTRY_VERIFY(openDialogs(window()).isEmpty());
+        QTemporaryDir folder;
+        f_->rightClick(row + 1);
+        QCOMPARE(exportFromMenu(folder.path()), QStringList{nextNumber});
+        QVERIFY(pedalPresetName(*f_->pedal, row + 1) != QStringLiteral("Velmora"));
+        QCOMPARE(f_->source().selectedIndexes(), QList<int>{});
+    }
+
+    // A row's Import opens the import dialog with that row ticked and imports into it; the
+    // row is not left selected, and the next row's Export writes that row's file alone.
+    void rowMenuImportIntoItsRow() {
+        QTemporaryDir exported;
+        f_->rightClick(80);
+        QCOMPARE(exportFromMenu(exported.path()), QStringList{"21-A"});
+        chooser_->answers.push_back(prstFiles(exported.path()));
+        f_->rightClick(83);
+        QVERIFY(chooseMenuEntry(QStringLiteral("Import")));
+        QWidget* alert = nullptr;
+        QTRY_VERIFY((alert = window()->findChild<QWidget*>(QStringLiteral("presetImportAlert"))));
+        auto* import = alert->findChild<QAbstractButton*>(QStringLiteral("import"));
+        QVERIFY(import && import->isEnabled());  // the row is the one target
+        QTest::mouseClick(import, Qt::LeftButton);
+        QTRY_VERIFY_WITH_TIMEOUT(presetContents(pedalPreset(*f_->pedal, 83)) ==
+                                     presetContents(pedalPreset(*f_->pedal, 80)),
+                                 20000);
+        QTRY_VERIFY(openDialogs(window()).isEmpty());
+        QTemporaryDir folder;
+        f_->rightClick(84);
+        QCOMPARE(exportFromMenu(folder.path()), QStringList{"22-A"});
+        QCOMPARE(f_->source().selectedIndexes(), QList<int>{});
+    }
+
+    // With rows Control-clicked, a row's Export takes the selection and a row's Delete the
+    // selection and the row; the selection stays as it was, without the row.
+    void rowMenuWithASelectionKeepsIt() {
+        QVERIFY(f_->reset(24));
+        f_->click(26, Qt::ControlModifier);
+        QTRY_COMPARE(f_->source().selectedIndexes(), (QList<int>{24, 26}));
+        QTemporaryDir folder;
+        f_->rightClick(28);
+        QCOMPARE(exportFromMenu(folder.path()), (QStringList{"07-A", "07-C"}));
+        QCOMPARE(f_->source().selectedIndexes(), (QList<int>{24, 26}));
+
+        f_->rightClick(29);
+        QVERIFY(chooseMenuEntry(QStringLiteral("Delete")));
+        QVERIFY(clickInTopDialog(window(), QStringLiteral("confirm")));
+        QTRY_COMPARE(pedalPresetName(*f_->pedal, 29), QStringLiteral("Velmora"));
+        QTRY_VERIFY(openDialogs(window()).isEmpty());
+        QCOMPARE(pedalPresetName(*f_->pedal, 24), QStringLiteral("Velmora"));
+        QCOMPARE(pedalPresetName(*f_->pedal, 26), QStringLiteral("Velmora"));
+        for (int untouched : {25, 27, 28})
+            QVERIFY2(pedalPresetName(*f_->pedal, untouched) != QStringLiteral("Velmora"),
+                     qPrintable(QString::number(untouched)));
+        QCOMPARE(f_->source().selectedIndexes(), (QList<int>{24, 26}));
+        QTRY_VERIFY(listShowsPedal());
     }
 
     // Export of two ticked presets into a folder, then those files imported into two other
@@ -205,13 +382,7 @@ private slots:
         IrListRow* row = tab->row(6);
         QTest::mouseClick(row, Qt::RightButton, Qt::NoModifier, row->rect().center());
         QVERIFY(chooseMenuEntry(QStringLiteral("Rename IR")));
-        auto* alert = window()->findChild<QWidget*>(QStringLiteral("irRenameAlert"));
-        QVERIFY(alert);
-        auto* name = alert->findChild<QLineEdit*>(QStringLiteral("name"));
-        QVERIFY(name);
-        name->clear();
-        QTest::keyClicks(name, QStringLiteral("Hall 2"));
-        QVERIFY(clickInTopDialog(window(), QStringLiteral("ok")));
+        QVERIFY(enterName("irRenameAlert", QStringLiteral("Hall 2")));
         QTRY_COMPARE(pedalIrName(*f_->pedal, 6), QStringLiteral("Hall 2"));
         QTRY_COMPARE(tab->row(6)->name(), QStringLiteral("Hall 2"));
 

@@ -69,16 +69,22 @@ void PresetListOperations::setSelectedIndexes(const QList<int>& indexes) {
     if (alive()) controller_->selectedIndexes.set(indexes);
 }
 
+QList<int> PresetListOperations::selectionWithRow(std::optional<int> row) const {
+    QList<int> presets = selectedIndexes();
+    if (row && !presets.contains(*row)) presets.append(*row);
+    return presets;
+}
+
 // ---------------------------------------------------------------------------------------------
 // Row menu and toolbar
 
 void PresetListOperations::onOperate(PsOperate operation, int modelIndex) {
     if (!alive()) return;
+    // The row is not put into the selection: it would stay there after the operation, and the
+    // next row's menu would act on it too.
     switch (operation) {
         case ImportPreset:
-            // The row becomes one of the import's preselected targets.
-            controller_->selectedIndexes.update([&](QList<int>& list) { list.append(modelIndex); });
-            importPreset();
+            importPreset(modelIndex);
             break;
         case ExportPreset: {
             const QList<int> selected = selectedIndexes();
@@ -229,11 +235,8 @@ void PresetListOperations::deletePreset(std::optional<int> index) {
         rvTr(QStringLiteral("Are you sure to clear the selected preset?")),
         [guard = QPointer(this), index] {
             if (!guard || !guard->alive()) return;
-            if (index && !guard->selectedIndexes().contains(*index))
-                guard->controller_->selectedIndexes.update(
-                    [&](QList<int>& list) { list.append(*index); });
             // The job takes its own copy: ticking rows meanwhile does not change what it clears.
-            const QList<int> targets = guard->selectedIndexes();
+            const QList<int> targets = guard->selectionWithRow(index);
             auto& list = *guard->model().presetList;
             for (int t : targets)
                 if (t >= 0 && t < list.size()) list[t].style = QString();
@@ -295,8 +298,8 @@ void PresetListOperations::exportTo(const QList<int>& presets) {
 // ---------------------------------------------------------------------------------------------
 // Import
 
-void PresetListOperations::importPreset() {
-    importPresetPaths([guard = QPointer(this)](const QStringList& paths) {
+void PresetListOperations::importPreset(std::optional<int> row) {
+    importPresetPaths([guard = QPointer(this), row](const QStringList& paths) {
         if (!guard || !guard->alive() || paths.isEmpty()) return;
         if (paths.size() > preset_import_files::kMaxFiles) {
             DialogHelper::textPromptDialog(
@@ -304,7 +307,7 @@ void PresetListOperations::importPreset() {
                 rvTr(QStringLiteral("Warning")));
             return;
         }
-        guard->classifyAndChoose(paths);
+        guard->classifyAndChoose(paths, row);
     });
 }
 
@@ -335,7 +338,7 @@ void PresetListOperations::importPresetPaths(std::function<void(const QStringLis
         });
 }
 
-void PresetListOperations::classifyAndChoose(const QStringList& paths) {
+void PresetListOperations::classifyAndChoose(const QStringList& paths, std::optional<int> row) {
     const auto classified = preset_import_files::classify(paths);
     if (!classified.failed.isEmpty()) {
         // A file that cannot be read again stops the whole import, rather than importing the
@@ -352,7 +355,7 @@ void PresetListOperations::classifyAndChoose(const QStringList& paths) {
         return;
     }
     if (classified.userIr.isEmpty()) {
-        importFilePaths(classified.good);
+        importFilePaths(classified.good, row);
         return;
     }
     const QString message =
@@ -362,23 +365,24 @@ void PresetListOperations::classifyAndChoose(const QStringList& paths) {
                             "or the unit may be muted."));
     DialogHelper::showWarningDialog(
         message,
-        [guard = QPointer(this), classified] {
-            if (guard && guard->alive()) guard->importFilePaths(preset_import_files::sortedTogether(classified));
+        [guard = QPointer(this), classified, row] {
+            if (guard && guard->alive())
+                guard->importFilePaths(preset_import_files::sortedTogether(classified), row);
         },
         title,
         WarningDialogOptions().withContext(window()).withCancel(
-            [guard = QPointer(this), good = classified.good] {
+            [guard = QPointer(this), good = classified.good, row] {
                 if (!guard || !guard->alive()) return;
                 if (good.isEmpty())
                     ExToast::showWarningToast(wrongFileText());
                 else
-                    guard->importFilePaths(good);
+                    guard->importFilePaths(good, row);
             }));
 }
 
-void PresetListOperations::importFilePaths(const QStringList& paths) {
+void PresetListOperations::importFilePaths(const QStringList& paths, std::optional<int> row) {
     importDialog_ = RvAlertWidget::getImprtAlert(
-        selectedIndexes(), column_, paths, [guard = QPointer(this), paths](const QList<int>& chosen) {
+        selectionWithRow(row), column_, paths, [guard = QPointer(this), paths](const QList<int>& chosen) {
             if (!guard || !guard->alive()) return;
             QList<int> targets = chosen;
             std::sort(targets.begin(), targets.end());

@@ -38,6 +38,9 @@ public:
     Observable<double> progressValue{0.0};
 
     // --- the row menu ---
+    // Import and Delete take the selection with the row's preset added, Export the selection or,
+    // when nothing is selected, the row's preset; the selection itself stays as it was. Copy and
+    // Paste take the row's preset alone.
     void onOperate(PsOperate operation, int modelIndex);
 
     // --- the manage-mode toolbar ---
@@ -56,12 +59,14 @@ public:
     // the row at `newGap` (both filtered indices, counted before the row was taken out).
     void reorder(int oldFiltered, int newGap);
     void setMovePreset(int newFiltered, int oldFiltered);
+    // Clears the selected presets, and `index` with them when given (the row of a menu).
     void deletePreset(std::optional<int> index = std::nullopt);
     void startExport(const QList<int>& presets);
-    void importPreset();
+    // The import dialog starts with the selected presets ticked, and `row` when given.
+    void importPreset(std::optional<int> row = std::nullopt);
     // Asks for the files and answers with the accepted paths (empty when none).
     void importPresetPaths(std::function<void(const QStringList&)> done);
-    void importFilePaths(const QStringList& paths);
+    void importFilePaths(const QStringList& paths, std::optional<int> row = std::nullopt);
     void startImport(const QList<int>& targets, const QStringList& paths);
 
     // The running jobs (the last one of each kind), for the column and tests.
@@ -79,7 +84,9 @@ private:
     QWidget* window() const;
     QList<int> selectedIndexes() const;
     void setSelectedIndexes(const QList<int>& indexes);
-    void classifyAndChoose(const QStringList& paths);
+    // The selection with `row` added at its end unless it is there; the selection is unchanged.
+    QList<int> selectionWithRow(std::optional<int> row) const;
+    void classifyAndChoose(const QStringList& paths, std::optional<int> row);
     void exportTo(const QList<int>& presets);
     void onOperateJob(const std::shared_ptr<RvModelOperate>& job);
     void onExportJob(const std::shared_ptr<RvModelExport>& job);
