@@ -250,8 +250,7 @@ bool Server::handleMessage(Connection& c, std::span<const std::uint8_t> body) {
         return true;
     }
     if (address == kProbe) return true;  // a pedal in normal mode stays silent to the probe
-    if (journal_.size() == kJournalLines) journal_.pop_front();
-    journal_.push_back(journalLine(address, type, in.rest()));
+    journal(journalLine(address, type, in.rest()));
     std::vector<Reply> replies;
     Effects effects;
     protocol_.handle(address, type, in.rest(), replies, effects);
@@ -276,6 +275,8 @@ bool Server::handleFirmwareFrame(Connection& c, const wire::Frame& f) {
     if (f.kind == Kind::FwBegin) {
         std::uint32_t total = 0;
         if (!in.u32(total)) return false;
+        // Kept in either mode, so that a test sees a transfer begun with a pedal that refuses it.
+        journal("firmware-begin " + std::to_string(total));
         if (!firmwareMode_) fail("the pedal is not in firmware mode");
         else if (total == 0 || total > kMaxFirmware) fail("the firmware size is not acceptable");
         else {
@@ -310,6 +311,11 @@ bool Server::handleFirmwareFrame(Connection& c, const wire::Frame& f) {
         firmwareMode_ = false;
     }
     return true;
+}
+
+void Server::journal(std::string line) {
+    if (journal_.size() == kJournalLines) journal_.pop_front();
+    journal_.push_back(std::move(line));
 }
 
 void Server::handleControl(Connection& c, std::span<const std::uint8_t> body) {
@@ -354,7 +360,8 @@ bool Server::control(const std::string& name, const std::vector<std::string>& ar
         ++dropNext_[static_cast<std::uint32_t>(number)];
         message = "the next answer to " + args[0] + " will be dropped";
     } else if (name == "received") {
-        // What the editor sent since the last "received", one message a line, oldest first.
+        // What the editor sent since the last "received", one message a line, oldest first;
+        // the begin of a firmware transfer as "firmware-begin" and its size.
         message.clear();
         for (const auto& line : journal_) message += line + "\n";
         journal_.clear();

@@ -62,6 +62,7 @@ private:
     bool handleMessage(Connection& c, std::span<const std::uint8_t> body);
     bool handleFirmwareFrame(Connection& c, const wire::Frame& f);
     void handleControl(Connection& c, std::span<const std::uint8_t> body);
+    void journal(std::string line);
     bool control(const std::string& name, const std::vector<std::string>& args,
                  std::string& message);
 
@@ -80,7 +81,7 @@ private:
     std::map<int, std::unique_ptr<Connection>> connections_;
     std::map<std::uint64_t, int> sessions_;  // token -> the connection that opened it
     std::deque<Outgoing> outgoing_;
-    std::deque<std::string> journal_;        // messages received, for the "received" control
+    std::deque<std::string> journal_;        // what was received, for the "received" control
     std::map<std::uint32_t, int> dropNext_;  // address -> answers still to drop
     std::optional<Transfer> transfer_;
     // Test control: the next transfer fails once it has received at least this many bytes.
