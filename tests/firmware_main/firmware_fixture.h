@@ -1,7 +1,8 @@
 #pragma once
 
-// What the firmware tests share: firmware files in a folder, a file chooser that answers with
-// a given path, the toasts shown and the open progress dialog of the main window.
+// What the firmware tests share: firmware files in a folder, file choosers that answer with a
+// given path at once or when the test says, the toasts shown and the open progress dialog of
+// the main window.
 
 #include "common/files/rv_file_chooser.h"
 #include "widgets/common/dialog_helper.h"
@@ -48,6 +49,21 @@ public:
 
 private:
     QStringList answer_;
+};
+
+// Keeps the request open until the test answers it, and cannot be closed: it answers whenever
+// the user picks, as a dialog would that nothing closes.
+class HeldChooser : public RvFileChooser {
+public:
+    void choose(const RvFileRequest&, Done d) override { done = std::move(d); }
+    Done done;
+
+    static HeldChooser& install() {
+        auto chooser = std::make_unique<HeldChooser>();
+        HeldChooser& ref = *chooser;
+        setFileChooser(std::move(chooser));
+        return ref;
+    }
 };
 
 inline CannedChooser& answerWith(QStringList paths) {

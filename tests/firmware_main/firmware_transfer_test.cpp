@@ -1,7 +1,7 @@
 // The firmware page of the main window against a virtual pedal in firmware mode: the page
 // without a load sequence, refused files, a transfer that fails midway, a transfer to 100 %
-// after which the pedal loads in normal mode, and a file handed over while the pedal was in
-// normal mode.
+// after which the pedal loads in normal mode, a file handed over while the pedal was in
+// normal mode, and a pedal unplugged while the file is being chosen.
 
 #include "app/my_app.h"
 #include "common/event_bus/connection_events.h"
@@ -9,15 +9,19 @@
 #include "common/usb_tools/rv_device.h"
 #include "common/usb_tools/rv_device_manager.h"
 #include "firmware_main/firmware_fixture.h"
+#include "model/rv_model_preset_control.h"
 #include "multi_window/rv_multi_window_manager.h"
 #include "pages/device_connection/connection_status_controller.h"
 #include "pages/device_connection/device_connector_page.h"
 #include "pages/device_connection/firmware_page.h"
 #include "pages/main_window/rv_app_layout_page.h"
 #include "support/pedal_process.h"
+#include "widgets/files/rv_dialog_file_chooser.h"
 
 #include <QApplication>
+#include <QFileDialog>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
@@ -30,6 +34,12 @@ namespace {
 
 // Three chunks of the library's transfer.
 constexpr int kImageSize = 150000;
+
+QFileDialog* openFileDialog() {
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (auto* d = qobject_cast<QFileDialog*>(w); d && d->isVisible()) return d;
+    return nullptr;
+}
 
 }  // namespace
 
@@ -235,6 +245,70 @@ private slots:
         QCOMPARE(shown_.front(), QStringLiteral("0.0%"));
         QVERIFY(shown_.contains(QStringLiteral("100.0%")));
         QTRY_VERIFY_WITH_TIMEOUT(status() == ConnectionStatus::connected, 20000);
+    }
+
+    // Unplugged while the firmware file is being chosen, then a pedal in normal mode plugged
+    // in: the system's file dialog closes with the firmware page, and a file chosen all the
+    // same (the dialog left open, or a chooser that cannot close) is sent to no pedal.
+    void unplugWhileChoosingTheFile_data() {
+        QTest::addColumn<bool>("systemDialog");
+        QTest::newRow("the system file dialog") << true;
+        QTest::newRow("a chooser that answers after the replug") << false;
+    }
+    void unplugWhileChoosingTheFile() {
+        QFETCH(bool, systemDialog);
+        const QString path = writeImage(dir_.filePath(QStringLiteral("late.bin")), kImageSize);
+        QVERIFY(pedal_->control({"firmware"}));
+        waitForFirmwarePage();
+        HeldChooser* held = nullptr;
+        if (systemDialog)
+            RvDialogFileChooser::install();
+        else
+            held = &HeldChooser::install();
+        QTRY_VERIFY(buttonShown());
+        QTest::mouseClick(button(), Qt::LeftButton);
+        if (systemDialog)
+            QTRY_VERIFY_WITH_TIMEOUT(openFileDialog(), 10000);
+        else
+            QVERIFY(held->done);
+
+        QVERIFY(pedal_->control({"unplug"}));
+        QTRY_VERIFY_WITH_TIMEOUT(status() == ConnectionStatus::notConnected, 10000);
+        const bool closed = !systemDialog || QTest::qWaitFor([] { return !openFileDialog(); });
+        pedal_->kill();
+        QVERIFY(pedal_->start());
+        QTRY_VERIFY_WITH_TIMEOUT(status() == ConnectionStatus::connected, 20000);
+        QVERIFY(qobject_cast<RvAppLayoutPage*>(page().currentPage()));
+        const nlohmann::json memory = pedal_->memory();
+        QVERIFY(pedal_->control({"received"}));
+
+        ToastLog toastLog;
+        if (held) {
+            held->done({path});
+        } else if (QFileDialog* left = openFileDialog()) {
+            // The user types the file's path and presses Return.
+            auto* name = left->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+            QVERIFY(name);
+            QTest::keyClicks(name, path);
+            QTest::keyClick(name, Qt::Key_Return);
+        }
+        // A request sent after the answer reaches the pedal after anything the answer sent.
+        std::optional<bool> answered;
+        RvModelPresetControl::sharedInstance().requestGlobalData([&](bool ok) { answered = ok; });
+        QTRY_VERIFY_WITH_TIMEOUT(answered.has_value(), 10000);
+        std::string received;
+        QVERIFY(pedal_->control({"received"}, &received));
+        if (QFileDialog* left = openFileDialog()) left->reject();
+        setFileChooser(nullptr);
+
+        QVERIFY2(received.find("firmware-begin") == std::string::npos, received.c_str());
+        QVERIFY(toastLog.texts.isEmpty());
+        QVERIFY(reports_.isEmpty());
+        QCOMPARE(status(), ConnectionStatus::connected);
+        QVERIFY(device() && !device()->updateTickRunning());
+        QVERIFY(pedal_->memory() == memory);
+        QVERIFY(DialogHelper::openDialogs(window()).isEmpty());
+        QVERIFY(closed);
     }
 };
 

@@ -53,22 +53,34 @@ void DeviceConnectorPage::updateFirmware(std::function<void(bool)> done) {
     request.kind = RvFileRequest::Kind::OpenFile;
     request.title = rvTr(QStringLiteral("Firmware Update"));
     request.extensions = {QStringLiteral("bin")};
-    fileChooser().choose(request, [this, guard = QPointer<DeviceConnectorPage>(this), spinner,
-                                   done = std::move(done)](const QStringList& paths) {
-        if (spinner) spinner->closeRoute();
-        if (!guard) return;
-        bool accepted = true;
-        if (!paths.isEmpty()) {
-            const QString& path = paths.front();
-            if (const auto refusal = firmwareRefusal(path)) {
-                tellUser(*refusal);
-                accepted = false;
-            } else {
-                accepted = startFirmwareTransfer(path);
+    // The choice belongs to the page shown now, which goes with its connection: the chooser
+    // closes with it, and a file chosen after that is sent to no pedal, not even to one
+    // connected since, which has not asked for it.
+    const QPointer<QWidget> asking = currentPage_;
+    fileChooser().chooseWithin(
+        asking, request,
+        [this, guard = QPointer<DeviceConnectorPage>(this), asking, spinner,
+         done = std::move(done)](const QStringList& paths) {
+            if (spinner) spinner->closeRoute();
+            if (!guard) return;
+            if (!asking || asking != currentPage_) {
+                if (!paths.isEmpty())
+                    qDebug() << "firmware file chosen after its connection went: ignored";
+                if (done) done(true);
+                return;
             }
-        }
-        if (done) done(accepted);
-    });
+            bool accepted = true;
+            if (!paths.isEmpty()) {
+                const QString& path = paths.front();
+                if (const auto refusal = firmwareRefusal(path)) {
+                    tellUser(*refusal);
+                    accepted = false;
+                } else {
+                    accepted = startFirmwareTransfer(path);
+                }
+            }
+            if (done) done(accepted);
+        });
 }
 
 void DeviceConnectorPage::onJumpFirmware(const QString& path) {

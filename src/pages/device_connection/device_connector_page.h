@@ -40,7 +40,8 @@ public:
 
     // The firmware page's button: asks for a ".bin" file and transfers it when it is a
     // firmware file for this pedal. `done` gets false when the file was refused or the
-    // transfer could not start, true otherwise (a cancelled choice included).
+    // transfer could not start, true otherwise (a cancelled choice included, and a choice
+    // that comes after the pedal went, which starts nothing).
     void updateFirmware(std::function<void(bool)> done = {});
 
 protected:
