@@ -1,5 +1,6 @@
 // Pictures of the model editor in the main window against a virtual pedal, in one language:
-// the model with the most knobs, the IR module, and the Delete area over the editor.
+// a knob's value field entered while the pedal turns that knob, the model with the most knobs,
+// the IR module, and the Delete area over the editor.
 //
 //   model_editor_screenshots OUTPUT_FOLDER en_US|zh_CN
 
@@ -12,6 +13,9 @@
 #include "pages/main_window/algorithm_model_edit/algorithm_model_list.h"
 #include "pages/main_window/effect_chain/effect_controller.h"
 #include "widgets/controls/animation_scale.h"
+#include "widgets/controls/filtered_line_edit.h"
+#include "widgets/knob_controls/rv_knob_control.h"
+#include "widgets/sliders/rv_algorithm_slider.h"
 #include "support/screenshot_args.h"
 
 #include <QApplication>
@@ -59,6 +63,24 @@ int main(int argc, char** argv) {
         if (!f.app().window().grab().save(path)) ++failures;
         std::printf("%s\n", qPrintable(path));
     };
+
+    // The dynamics module's first knob: its field has the focus, untouched, while the pedal
+    // turns the knob; the field shows the pedal's value.
+    if (EditorFixture::positionOfModule(0) >= 0 && f.select(EditorFixture::positionOfModule(0))) {
+        const int slot = EditorFixture::slotAt(EditorFixture::positionOfModule(0));
+        RvKnobControl* knob = f.knob(0);
+        if (knob && knob->kind() == RvKnobControl::Kind::Slider) {
+            RvAlgorithmSlider* slider = knob->slider();
+            QTest::mouseClick(slider->valueField(), Qt::LeftButton);
+            const double turned = slider->config().min + 0.75 * (slider->config().max -
+                                                                 slider->config().min);
+            f.pedal().control({"knobs", std::to_string(slot), "0", std::to_string(turned)});
+            EditorFixture::waitUntil([&] { return slider->value() != slider->config().min &&
+                                                  std::abs(slider->value() - turned) < 1; });
+            shoot(QStringLiteral("field-entered"));
+            QTest::keyClick(slider->valueField(), Qt::Key_Return);
+        }
+    }
 
     const auto [module, fxid] = richestModel();
     EffectController* chain = EditorFixture::chain();
