@@ -1,6 +1,7 @@
 // Takes pictures of the preset column's operations against a virtual pedal, in one language:
-// the main window in manage mode with two presets ticked and the toolbar under the list, the
-// IR tab with the pedal's 20 user IR names, and an IR row's menu.
+// the main window in manage mode with two presets ticked and the toolbar under the list, the IR
+// tab with the pedal's 20 user IR names, an IR row's menu, and the next row's menu after a
+// preset was cleared from its own row's menu.
 //
 //   preset_ops_screenshots OUTPUT_FOLDER en_US|zh_CN
 //
@@ -8,8 +9,11 @@
 
 #include "preset_list/preset_list_fixture.h"
 
+#include "common/l10n/rv_translator.h"
 #include "pages/main_window/preset_list/operations/ir_list_tab.h"
 #include "support/screenshot_args.h"
+#include "widgets/common/dialog_helper.h"
+#include "widgets/context_menu/context_menu_entry.h"
 
 #include <QApplication>
 #include <QDir>
@@ -56,6 +60,36 @@ int main(int argc, char** argv) {
         IrListRow* row = tab->row(6);
         QTest::mouseClick(row, Qt::RightButton, Qt::NoModifier, row->rect().center());
         shoot(QStringLiteral("preset-ops-ir-menu"));
+    }
+
+    // Last, as it clears 04-C: 04-C cleared from its menu; 04-D's menu then offers everything
+    // again.
+    DialogHelper::dismiss(f.window());
+    QTest::mouseClick(f.window()->findChild<QWidget*>(QStringLiteral("presetTabButton")),
+                      Qt::LeftButton);
+    auto entry = [&](const QString& text) -> QWidget* {
+        for (auto* e : f.window()->findChildren<ContextMenuEntry*>(QStringLiteral("menuEntry")))
+            if (e->isVisible() && e->config().text == rvTr(text)) return e;
+        return nullptr;
+    };
+    f.rightClick(14);
+    const bool menuShown = QTest::qWaitFor([&] { return entry(QStringLiteral("Delete")); }, 2000);
+    if (QWidget* clear = menuShown ? entry(QStringLiteral("Delete")) : nullptr) {
+        QTest::mouseClick(clear, Qt::LeftButton, Qt::NoModifier, clear->rect().center());
+        QWidget* confirm = nullptr;
+        if (QTest::qWaitFor([&] {
+                return (confirm = f.window()->findChild<QWidget*>(QStringLiteral("confirm")));
+            }, 2000))
+            QTest::mouseClick(confirm, Qt::LeftButton);
+        if (!QTest::qWaitFor([&] { return DialogHelper::openDialogs(f.window()).isEmpty(); },
+                             10000))
+            ++failures;
+        f.rightClick(15);
+        if (!QTest::qWaitFor([&] { return entry(QStringLiteral("Rename")); }, 2000)) ++failures;
+        shoot(QStringLiteral("preset-ops-row-menu-after-delete"));
+        DialogHelper::dismiss(f.window());
+    } else {
+        ++failures;
     }
     return failures == 0 ? 0 : 1;
 }
