@@ -323,3 +323,7 @@ bool RvModelPresetControl::isStorableName(const QString& name) {
 int RvModelPresetControl::slotIdAtPosition(int position) const {
     return ::slotIdAtPosition(currentPreset.get(), position);
 }
+
+RvModelPreset* RvModelPresetControl::currentPresetAt(int index) const {
+    return index == currentIndex ? currentPreset.get() : nullptr;
+}

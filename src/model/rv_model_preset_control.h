@@ -127,6 +127,8 @@ private:
     void decodePasteEcho(std::span<const std::uint8_t> bytes);
     void decodeSettingsPush(std::span<const std::uint8_t> bytes);
     int slotIdAtPosition(int position) const;
+    // The current preset when `index` is the list slot that holds it, else none.
+    RvModelPreset* currentPresetAt(int index) const;
 
     RvNoticeWaiter waiter_;
     QTimer requestTimer_;

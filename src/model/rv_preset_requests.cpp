@@ -186,7 +186,7 @@ bool RvModelPresetControl::savePreset(int position, const QString& name) {
         qDebug() << "savePreset refused:" << name;
         return false;
     }
-    if (position == currentIndex && currentPreset) currentPreset->info.name = name;
+    if (RvModelPreset* current = currentPresetAt(position)) current->info.name = name;
     return recordSendMessage(
         RvAddress::savePreset,
         RvParamMap{{"pos", int4(position)}, {"presetName", RvMapDataEle::text(name, 17)}});

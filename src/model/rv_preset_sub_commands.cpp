@@ -67,8 +67,13 @@ void RvModelPresetControl::analysisPersetSingleData(std::span<const std::uint8_t
                 qDebug() << "preset list entry outside the list:" << *index;
                 break;
             }
+            const bool isName = *code == RvPresetCmd::rename;
             RvPresetListModel& entry = (*presetList)[*index];
-            (*code == RvPresetCmd::rename ? entry.name : entry.style) = text;
+            (isName ? entry.name : entry.style) = text;
+            // The current preset's record is the same preset under its own name and style,
+            // which Save As and the save before an export store again.
+            if (RvModelPreset* current = currentPresetAt(*index))
+                (isName ? current->info.name : current->info.style) = text;
             break;
         }
         case RvPresetCmd::knobModule:

@@ -26,6 +26,8 @@
 #include <QTemporaryDir>
 
 #include <algorithm>
+#include <functional>
+#include <memory>
 #include <optional>
 
 #include <nlohmann/json.hpp>
@@ -52,6 +54,14 @@ void runInOrder(std::vector<Step> steps, std::vector<bool>& log, std::size_t i =
         log.push_back(ok);
         if (ok) runInOrder(steps, log, i + 1);
     });
+}
+
+// Sends a request and waits for the notice of the pedal's answer; false when nothing was sent
+// or no answer came.
+bool answered(std::int64_t notice, const std::function<bool()>& request) {
+    const auto done = std::make_shared<bool>(false);  // the wait may outlive a failed call
+    model().waitForResult(notice, [done](bool ok) { *done = ok; });
+    return request() && waitFor([done] { return *done; });
 }
 
 class PedalModel : public ::testing::Test {
@@ -113,23 +123,60 @@ TEST_F(PedalModel, TheLoadSequenceFillsEveryRecord) {
 
 TEST_F(PedalModel, EditsComeBackAsThePedalsAnswers) {
     ASSERT_EQ(load(), std::vector<bool>(7, true));
-    bool switched = false;
-    model().waitForResult(0x10000000, [&](bool ok) { switched = ok; });
-    ASSERT_TRUE(model().changeCurretIndex(17));
-    ASSERT_TRUE(waitFor([&] { return switched; }));
+    ASSERT_TRUE(answered(0x10000000, [] { return model().changeCurretIndex(17); }));
     EXPECT_EQ(model().currentIndex, 17);
 
-    bool renamed = false;
-    model().waitForResult(0x01010001, [&](bool ok) { renamed = ok; });
-    ASSERT_TRUE(model().presetRename(17, "Edited"));
-    ASSERT_TRUE(waitFor([&] { return renamed; }));
+    ASSERT_TRUE(answered(0x01010001, [] { return model().presetRename(17, "Edited"); }));
     EXPECT_EQ((*model().presetList)[17].name, "Edited");
 
-    bool tempo = false;
-    model().waitForResult(0x01050004, [&](bool ok) { tempo = ok; });
-    ASSERT_TRUE(model().setPresetBPM(133));
-    ASSERT_TRUE(waitFor([&] { return tempo; }));
+    ASSERT_TRUE(answered(0x01050004, [] { return model().setPresetBPM(133); }));
     EXPECT_EQ(model().currentPreset->scene.presetBPM, 133);
+}
+
+// The pedal's answer to a rename or restyle of the slot that holds the current preset reaches
+// the current preset's record as well, so it names the preset as the pedal does; one of any
+// other slot leaves the record alone. The slot is the one the model holds the preset at, also
+// after the preset moved.
+TEST_F(PedalModel, RenamesOfTheCurrentSlotReachTheCurrentRecordOnly) {
+    ASSERT_EQ(load(), std::vector<bool>(7, true));
+    ASSERT_TRUE(answered(0x10000000, [] { return model().changeCurretIndex(40); }));
+    ASSERT_EQ(model().currentIndex, 40);
+    const QString style = model().currentPreset->info.style;
+
+    struct Row {
+        const char* what;
+        std::int64_t code;
+        std::function<bool()> request;
+        QString name, style;  // the record's afterwards
+    };
+    const std::vector<Row> rows = {
+        {"rename of the current slot", 0x01010001,
+         [] { return model().presetRename(40, "Current Name"); }, "Current Name", style},
+        {"restyle of the current slot", 0x01010004,
+         [] { return model().editPresetStyle(40, "Funk"); }, "Current Name", "Funk"},
+        {"rename of another slot", 0x01010001, [] { return model().presetRename(41, "Other"); },
+         "Current Name", "Funk"},
+        {"restyle of another slot", 0x01010004, [] { return model().editPresetStyle(41, "Jazz"); },
+         "Current Name", "Funk"},
+        {"rename at the moved preset's new slot", 0x01010001,
+         [] { return model().movePreset(60, 40) && model().presetRename(60, "Moved"); }, "Moved",
+         "Funk"},
+        {"rename at its old slot", 0x01010001,
+         [] { return model().presetRename(40, "Not Current"); }, "Moved", "Funk"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        ASSERT_TRUE(answered(row.code, row.request));
+        ASSERT_TRUE(model().currentPreset);
+        EXPECT_EQ(model().currentPreset->info.name.toStdString(), row.name.toStdString());
+        EXPECT_EQ(model().currentPreset->info.style.toStdString(), row.style.toStdString());
+        // The pedal's current preset carries the same name and style.
+        EXPECT_TRUE(waitFor([&] {
+            const auto edit = pedal->memory()["edit"];
+            return edit["name"] == row.name.toStdString() && edit["style"] == row.style.toStdString();
+        })) << pedal->memory()["edit"];
+    }
+    EXPECT_EQ(model().currentIndex, 60);
 }
 
 TEST_F(PedalModel, AnExportedPresetImportsIntoAnotherSlot) {
@@ -370,10 +417,7 @@ TEST_F(PedalModel, EachKindOfChangeComesBackDecoded) {
     };
     for (const ChangeRow& row : rows) {
         SCOPED_TRACE(row.kind);
-        bool answered = false;
-        model().waitForResult(row.notice, [&](bool ok) { answered = ok; });
-        ASSERT_TRUE(row.request());
-        ASSERT_TRUE(waitFor([&] { return answered; })) << pedal->log();
+        ASSERT_TRUE(answered(row.notice, row.request)) << pedal->log();
         row.check();
     }
     RvModelPresetControl::selectedChainPosition() = {};

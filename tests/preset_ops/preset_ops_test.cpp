@@ -35,6 +35,7 @@
 #include <QtTest>
 
 #include <fstream>
+#include <memory>
 
 namespace {
 
@@ -266,11 +267,16 @@ private slots:
     }
 
     // Export with unsaved changes: "Cancel" in the save question exports nothing and sends
-    // nothing; confirm stores the preset under its own name first, then asks for the folder.
+    // nothing; confirm stores the preset under its own name first (the one a rename gave it),
+    // then asks for the folder.
     void exportAsksToSaveFirst() {
         bool read = false;
         model().requestCurretPerset(true, [&](bool) { read = true; });
         QTRY_VERIFY(read && model().currentPreset);
+        const auto renamed = std::make_shared<bool>(false);
+        model().waitForResult(0x01010001, [renamed](bool ok) { *renamed = ok; });
+        QVERIFY(model().presetRename(model().currentIndex, QStringLiteral("Before Export")));
+        QTRY_VERIFY(*renamed);
         QVERIFY(model().setPresetVol(61));
         QTRY_VERIFY(controller_->isCurrentPresetModified());
         QTRY_VERIFY(pedal_->memory()["modified"].get<bool>());
@@ -292,6 +298,7 @@ private slots:
         QCOMPARE(pedalPreset(*pedal_, current)["volume"], 61);
         QTRY_VERIFY_WITH_TIMEOUT(ops_->exportJob() != earlier && !ops_->exportJob()->running(), 20000);
         QCOMPARE(prstFiles(folder.path()).size(), 1);
+        QCOMPARE(pedalPresetName(*pedal_, current), QStringLiteral("Before Export"));
     }
 
     // The toolbar's buttons open by the number of ticked presets (Paste also needs a copy);

@@ -10,6 +10,9 @@
 #include "pages/main_window/preset_list/operations/ir_list_tab.h"
 #include "pages/main_window/preset_list/preset_rows_view.h"
 #include "pages/main_window/preset_list/operations/preset_list_operations.h"
+#include "pages/main_window/preset_settings/preset_settings_widget.h"
+#include "widgets/dropdown_search/dropdown_popup.h"
+#include "widgets/dropdown_search/dropdown_search.h"
 #include "widgets/context_menu/context_menu_entry.h"
 #include "widgets/files/rv_dialog_file_chooser.h"
 
@@ -19,9 +22,12 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QStackedWidget>
 #include <QTemporaryDir>
 #include <QtTest>
+
+#include <memory>
 
 using preset_list_test::Fixture;
 
@@ -173,6 +179,87 @@ private slots:
         QVERIFY(clickInTopDialog(window(), QStringLiteral("confirm")));
         QTRY_COMPARE(presetContents(pedalPreset(*f_->pedal, 8)), presetContents(copied));
         QCOMPARE(pedalPreset(*f_->pedal, 8)["id"], target["id"]);
+        QTRY_VERIFY(listShowsPedal());
+    }
+
+    // The current preset renamed from its row's menu or from the toolbar, then "Save As" in
+    // the preset settings bar: the dialog offers the new name, and saving onto the same slot or
+    // another one stores that name there, the renamed slot keeping it.
+    void saveAsAfterRenamingTheCurrentPreset_data() {
+        QTest::addColumn<bool>("fromToolbar");
+        QTest::addColumn<int>("target");  // -1: the current slot
+        QTest::addColumn<QString>("renamed");
+        QTest::newRow("row menu, same slot") << false << -1 << "Row Same";
+        QTest::newRow("row menu, another slot") << false << 90 << "Row Other";
+        QTest::newRow("toolbar, same slot") << true << -1 << "Toolbar Same";
+        QTest::newRow("toolbar, another slot") << true << 91 << "Toolbar Other";
+    }
+    void saveAsAfterRenamingTheCurrentPreset() {
+        QFETCH(bool, fromToolbar);
+        QFETCH(int, target);
+        QFETCH(QString, renamed);
+        const int current = f_->source().model().currentIndex;
+        QCOMPARE(current, 2);
+        if (target < 0) target = current;
+        QVERIFY(pedalPresetName(*f_->pedal, current) != renamed);
+
+        if (fromToolbar) {
+            manageMode(true);
+            f_->click(current);
+            QTest::mouseClick(toolbarButton("toolbarRename"), Qt::LeftButton);
+        } else {
+            f_->rightClick(current);
+            QVERIFY(chooseMenuEntry(QStringLiteral("Rename")));
+        }
+        auto* alert = window()->findChild<QWidget*>(QStringLiteral("presetRenameAlert"));
+        QVERIFY(alert);
+        auto* name = alert->findChild<QLineEdit*>(QStringLiteral("name"));
+        QVERIFY(name);
+        name->setFocus();
+        name->selectAll();
+        QTest::keyClick(name, Qt::Key_Delete);
+        QTest::keyClicks(name, renamed);
+        const auto answered = std::make_shared<bool>(false);
+        f_->source().model().waitForResult(0x01010001, [answered](bool ok) { *answered = ok; });
+        QVERIFY(clickInTopDialog(window(), QStringLiteral("ok")));
+        QTRY_VERIFY(*answered);
+        QTRY_COMPARE(pedalPresetName(*f_->pedal, current), renamed);
+        QTRY_VERIFY(listShowsPedal());
+        if (fromToolbar) manageMode(false);
+        QTRY_VERIFY(openDialogs(window()).isEmpty());
+
+        auto* bar = window()->findChild<RvPresetSettingWidget*>();
+        QVERIFY(bar && bar->saveAsButton()->isVisible());
+        QTest::mouseClick(bar->saveAsButton(), Qt::LeftButton);
+        QWidget* save = nullptr;
+        QTRY_VERIFY((save = window()->findChild<QWidget*>(QStringLiteral("presetSaveAlert"))));
+        auto* slot = save->findChild<DropdownSearch*>(QStringLiteral("slot"));
+        auto* field = save->findChild<QLineEdit*>(QStringLiteral("name"));
+        QVERIFY(slot && field);
+        QCOMPARE(field->text(), renamed);
+        QCOMPARE(slot->selectedIndex(), current);
+        if (target != current) {
+            QTest::mouseClick(slot, Qt::LeftButton);
+            QVERIFY(slot->isPopupOpen());
+            QListWidget* list = slot->popup()->list()->list();
+            list->scrollToItem(list->item(target));
+            QTest::mouseClick(list->viewport(), Qt::LeftButton, {},
+                              list->visualItemRect(list->item(target)).center());
+            QCOMPARE(slot->selectedIndex(), target);
+        }
+        preset_list_test::received(*f_->pedal);  // what came before
+        QStringList sent;
+        const auto saves = [&] {
+            sent += preset_list_test::received(*f_->pedal);
+            return preset_list_test::savesIn(sent);
+        };
+        QVERIFY(clickInTopDialog(window(), QStringLiteral("save")));
+        QTRY_COMPARE(saves(), QList<int>{target});
+        QTRY_COMPARE(pedalPresetName(*f_->pedal, target), renamed);
+        QCOMPARE(pedalPresetName(*f_->pedal, current), renamed);
+        // 100 ms later the saved slot is the pedal's current preset, under the new name.
+        QTRY_COMPARE(f_->pedal->memory()["current"].get<int>(), target);
+        QTRY_COMPARE(QString::fromStdString(f_->pedal->memory()["edit"]["name"]), renamed);
         QTRY_VERIFY(listShowsPedal());
     }
 
