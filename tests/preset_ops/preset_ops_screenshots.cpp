@@ -1,7 +1,7 @@
 // Takes pictures of the preset column's operations against a virtual pedal, in one language:
 // the main window in manage mode with two presets ticked and the toolbar under the list, the IR
-// tab with the pedal's 20 user IR names, an IR row's menu, and the next row's menu after a
-// preset was cleared from its own row's menu.
+// tab with the pedal's 20 user IR names, an IR row's menu, the next row's menu after a preset
+// was cleared from its own row's menu, and Save As after the current preset was renamed.
 //
 //   preset_ops_screenshots OUTPUT_FOLDER en_US|zh_CN
 //
@@ -10,13 +10,16 @@
 #include "preset_list/preset_list_fixture.h"
 
 #include "common/l10n/rv_translator.h"
+#include "model/records/rv_model_preset.h"
 #include "pages/main_window/preset_list/operations/ir_list_tab.h"
+#include "pages/main_window/preset_settings/preset_settings_widget.h"
 #include "support/screenshot_args.h"
 #include "widgets/common/dialog_helper.h"
 #include "widgets/context_menu/context_menu_entry.h"
 
 #include <QApplication>
 #include <QDir>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
@@ -87,6 +90,38 @@ int main(int argc, char** argv) {
         f.rightClick(15);
         if (!QTest::qWaitFor([&] { return entry(QStringLiteral("Rename")); }, 2000)) ++failures;
         shoot(QStringLiteral("preset-ops-row-menu-after-delete"));
+        DialogHelper::dismiss(f.window());
+    } else {
+        ++failures;
+    }
+
+    // The current preset renamed from its row's menu, then Save As: the dialog offers the new
+    // name.
+    const int current = f.source().model().currentIndex;
+    f.rightClick(current);
+    QWidget* rename = nullptr;
+    const bool renameShown =
+        QTest::qWaitFor([&] { return (rename = entry(QStringLiteral("Rename"))); }, 2000);
+    auto* bar = f.window()->findChild<RvPresetSettingWidget*>();
+    if (renameShown && bar) {
+        QTest::mouseClick(rename, Qt::LeftButton, Qt::NoModifier, rename->rect().center());
+        QWidget* alert = f.window()->findChild<QWidget*>(QStringLiteral("presetRenameAlert"));
+        auto* name = alert ? alert->findChild<QLineEdit*>(QStringLiteral("name")) : nullptr;
+        if (name) {
+            name->setFocus();
+            name->selectAll();
+            QTest::keyClick(name, Qt::Key_Delete);
+            QTest::keyClicks(name, QStringLiteral("Renamed"));
+            if (QWidget* ok = alert->findChild<QWidget*>(QStringLiteral("ok")))
+                QTest::mouseClick(ok, Qt::LeftButton);
+        }
+        if (!QTest::qWaitFor([&] {
+                return f.source().model().currentPreset &&
+                       f.source().model().currentPreset->info.name == QStringLiteral("Renamed");
+            }, 5000))
+            ++failures;
+        QTest::mouseClick(bar->saveAsButton(), Qt::LeftButton);
+        shoot(QStringLiteral("preset-ops-save-as-after-rename"));
         DialogHelper::dismiss(f.window());
     } else {
         ++failures;
