@@ -211,17 +211,9 @@ private slots:
             f_->rightClick(current);
             QVERIFY(chooseMenuEntry(QStringLiteral("Rename")));
         }
-        auto* alert = window()->findChild<QWidget*>(QStringLiteral("presetRenameAlert"));
-        QVERIFY(alert);
-        auto* name = alert->findChild<QLineEdit*>(QStringLiteral("name"));
-        QVERIFY(name);
-        name->setFocus();
-        name->selectAll();
-        QTest::keyClick(name, Qt::Key_Delete);
-        QTest::keyClicks(name, renamed);
         const auto answered = std::make_shared<bool>(false);
         f_->source().model().waitForResult(0x01010001, [answered](bool ok) { *answered = ok; });
-        QVERIFY(clickInTopDialog(window(), QStringLiteral("ok")));
+        QVERIFY(enterName("presetRenameAlert", renamed));
         QTRY_VERIFY(*answered);
         QTRY_COMPARE(pedalPresetName(*f_->pedal, current), renamed);
         QTRY_VERIFY(listShowsPedal());
