@@ -18,6 +18,9 @@
 //   module-switch <pos> <0|1>      turns the module at a chain position off or on: 0x01050007
 //   chain-move <from> <to>         moves a module in the chain: 0x01040000
 //   chain-remove <pos>             removes the module at a chain position: 0x01040000
+//   chain-replace <pos> <module> <fxid>  puts another module, or another model of the same
+//                                  module, at a chain position with its defaults: 0x01040000
+//                                  naming the slot, so that the editor shows the defaults
 //   knobs <slot> <param> <value>...  up to three knobs turned on the pedal: 0x01050008
 //   exp-knobs <slot> <param> <value>...  the same moved by an expression pedal: 0x01050009
 //                                  (live control, not an edit of the preset)
@@ -120,6 +123,20 @@ bool Engine::control(const std::string& name, const std::vector<std::string>& ar
         pushChain(-1);
         markEdited();
         message = "module at chain position " + std::to_string((*a)[0]) + " removed";
+    } else if (name == "chain-replace") {
+        auto a = integers(args, 3, 0, 1L << 30);
+        if (!a || (*a)[0] >= kSlots || (*a)[1] >= kModules)
+            return bad("a chain position with a module, a module 0..14 and a model number");
+        const int position = static_cast<int>((*a)[0]);
+        const int module = static_cast<int>((*a)[1]);
+        const auto fxid = static_cast<std::int32_t>((*a)[2]);
+        const auto slot =
+            p.replaceModule(position, module, fxid, catalogue_.defaults(module, fxid));
+        if (!slot) return bad("a chain position with a module, a module 0..14 and a model number");
+        pushChain(*slot);
+        markEdited();
+        message = "module at chain position " + std::to_string(position) + " replaced by module " +
+                  std::to_string(module) + ", model " + std::to_string(fxid);
     } else if (name == "knobs" || name == "exp-knobs") {
         if (args.empty() || args.size() > 9 || args.size() % 3 != 0) return bad("one to three slot param value triples");
         std::array<int, 3> slot{-1, -1, -1}, param{-1, -1, -1};

@@ -82,6 +82,23 @@ TEST_F(ControlsTest, EditsMadeOnThePedal) {
     EXPECT_EQ(r[0].payload, hex("00 41 00 00"));
 }
 
+TEST_F(ControlsTest, AModuleReplacedOnThePedalIsPushedNamingItsSlot) {
+    // Position 1 holds slot 1 with model 402; another model of that module goes there with its
+    // defaults, and the preset counts as edited.
+    auto r = control("chain-replace", {"1", "3", "401"});
+    ASSERT_EQ(r.size(), 2u);
+    EXPECT_EQ(r[1].payload, hex("00 08 00 00 01 00 00 00"));
+    const auto& push = r[0].payload;
+    ASSERT_EQ(push.size(), 89u);
+    EXPECT_EQ(Bytes(push.begin(), push.begin() + 4), hex("00 00 04 01"));
+    EXPECT_EQ(push[4 + 12 + 1], 3);                                             // slot 1's module
+    EXPECT_EQ(Bytes(push.begin() + 28 + 4, push.begin() + 28 + 8), le32(401));  // its model
+    EXPECT_EQ(push[88], 1);                                                     // the slot replaced
+    const auto slot = pedal.save()["edit"]["slots"][1];
+    EXPECT_EQ(slot["module"], 3);
+    EXPECT_EQ(slot["fxid"], 401);
+}
+
 TEST_F(ControlsTest, BadControlsAreRefused) {
     const std::pair<std::string, std::vector<std::string>> cases[] = {
         {"footswitch", {"240"}}, {"footswitch", {}}, {"footswitch", {"1x"}}, {"overload", {"3"}},
@@ -89,6 +106,8 @@ TEST_F(ControlsTest, BadControlsAreRefused) {
         {"chain-move", {"8", "0"}},     {"chain-remove", {"9"}},        {"knobs", {"11", "0", "1"}}, {"knobs", {"0", "15", "1"}},
         {"knobs", {"0", "1"}},          {"quick-knob", {"3", "0", "0"}}, {"push", {"zz"}},
         {"push", {"11000001", "100"}},  {"factory-reset", {"now"}},    {"unplug", {}},
+        {"chain-replace", {"9", "3", "401"}},  // no module at position 9
+        {"chain-replace", {"1", "15", "401"}}, {"chain-replace", {"1", "3"}},
     };
     const auto before = pedal.save();
     for (const auto& [name, args] : cases) {
