@@ -17,3 +17,10 @@ struct RvPresetExportEvent {
     int presetIndex = 0;
     std::vector<std::uint8_t> data;
 };
+
+// The current preset became another one: the pedal announced a switch, a preset record replaced
+// the current one, or (in a settings window) the main window said so. Whatever the user began
+// for the preset before (a typed value, an open confirmation) must not reach this one.
+struct RvPresetChangedEvent {
+    std::uint64_t generation = 0;  // RvModelPresetControl::presetGeneration() from now on
+};

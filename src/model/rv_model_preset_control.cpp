@@ -30,6 +30,12 @@ void fireNotice(std::int64_t code) {
     GlobalEventBus::instance().fire(RvMessageNoticeEvent{code});
 }
 
+// Process-wide, so that a new instance after a reconnection never repeats an old generation.
+std::uint64_t nextPresetGeneration() {
+    static std::uint64_t last = 0;
+    return ++last;
+}
+
 }  // namespace
 
 RvModelPresetControl& RvModelPresetControl::sharedInstance() {
@@ -58,7 +64,7 @@ std::function<int()>& RvModelPresetControl::selectedChainPosition() {
     return f;
 }
 
-RvModelPresetControl::RvModelPresetControl() {
+RvModelPresetControl::RvModelPresetControl() : presetGeneration_(nextPresetGeneration()) {
     requestTimer_.setSingleShot(true);
     requestTimer_.setInterval(0);
     connect(&requestTimer_, &QTimer::timeout, this, [this] {
@@ -185,6 +191,7 @@ void RvModelPresetControl::decodePresetData(std::span<const std::uint8_t> bytes)
     currentIndex = *index;
     currentPreset = std::move(made);
     runSyncPass(currentPreset.get());
+    markAnotherPreset();
 }
 
 void RvModelPresetControl::decodeDrumData(std::span<const std::uint8_t> bytes) {
@@ -322,6 +329,25 @@ bool RvModelPresetControl::isStorableName(const QString& name) {
 
 int RvModelPresetControl::slotIdAtPosition(int position) const {
     return ::slotIdAtPosition(currentPreset.get(), position);
+}
+
+void RvModelPresetControl::markAnotherPreset() {
+    presetGeneration_ = nextPresetGeneration();
+    GlobalEventBus::instance().fire(RvPresetChangedEvent{presetGeneration_});
+}
+
+RvKnobTarget RvModelPresetControl::knobTarget() const {
+    const auto& selected = selectedChainPosition();
+    RvKnobTarget target{presetGeneration_, slotIdAtPosition(selected ? selected() : -1)};
+    const RvModelPreset* preset = currentPreset.get();
+    if (preset && target.slot >= 0) {
+        const auto at = static_cast<std::size_t>(target.slot);
+        const auto& modules = preset->slot.effectSlotModule;
+        const auto& algorithms = preset->slot.effectSlotAlgro;
+        if (at < modules.size()) target.module = modules[at];
+        if (at < algorithms.size()) target.algorithm = algorithms[at];
+    }
+    return target;
 }
 
 RvModelPreset* RvModelPresetControl::currentPresetAt(int index) const {

@@ -17,6 +17,17 @@
 
 class RvModelPreset;
 
+// What a knob change is sent to: the current preset (by its generation), the slot at the chain
+// position selected in the editor, and the module and model in that slot. A value the user typed
+// for one target is not sent once the target is another.
+struct RvKnobTarget {
+    std::uint64_t preset = 0;
+    int slot = -1;
+    int module = -1;
+    int algorithm = -1;
+    bool operator==(const RvKnobTarget&) const = default;
+};
+
 // The device model: the one owner of what the program knows of the pedal's presets (the
 // current preset, the list of 240 entries, the current and copied index, the overload state).
 // It turns every reply of the pedal into changes of the shared records and builds every request
@@ -48,6 +59,15 @@ public:
     int copiedIndex = -1;
     int overloadState = 0;
     std::shared_ptr<RvModelPreset> currentPreset;
+    // Changes whenever the current preset becomes another one: a preset record replaces it or
+    // the pedal announces a switch. Never repeats within a run, also across instances.
+    std::uint64_t presetGeneration() const { return presetGeneration_; }
+    // Counts the current preset as another one and fires RvPresetChangedEvent. The decoder calls
+    // it; a settings window calls it when the main window tells it of a switch.
+    void markAnotherPreset();
+    // Where a knob change goes now.
+    RvKnobTarget knobTarget() const;
+
     // The 240 entries; one list object for the instance's life, refilled in place, so the
     // preset list page may hold it.
     const std::shared_ptr<PresetList> presetList = std::make_shared<PresetList>();
@@ -132,6 +152,7 @@ private:
 
     RvNoticeWaiter waiter_;
     QTimer requestTimer_;
+    std::uint64_t presetGeneration_;
     int requestedPresetIndex_ = 0;
     bool alive_ = true;
 };

@@ -102,8 +102,7 @@ void RvModelPresetControl::pasteEffectChain(int oldPos, int newPos, int mod, int
 }
 
 bool RvModelPresetControl::algKnobChangeValue(int paramIndex, double value) {
-    const auto& selected = selectedChainPosition();
-    const int slot = slotIdAtPosition(selected ? selected() : -1);
+    const int slot = knobTarget().slot;
     return sendCommand(RvPresetCmd::paramValue, {{"index", int4(slot)},
                                                  {"paraIndex", int4(paramIndex)},
                                                  {"value", RvMapDataEle::real(value)}});

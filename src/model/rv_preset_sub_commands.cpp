@@ -209,9 +209,12 @@ void RvModelPresetControl::analysisPersetSingleData(std::span<const std::uint8_t
             break;
         case RvPresetCmd::currentPreset: {
             const auto index = r.int4();
-            if (index && *index >= 0 && *index <= 239)
+            if (index && *index >= 0 && *index <= 239) {
+                // The pedal has switched: until the record arrives, nothing begun for the
+                // preset shown may be sent, as it would land on the new one.
+                markAnotherPreset();
                 requestPresetWithIndex(*index);
-            else
+            } else
                 qDebug() << "current preset index outside the list";
             break;
         }

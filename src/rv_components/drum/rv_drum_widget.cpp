@@ -47,6 +47,14 @@ const QString kPresetMode = QStringLiteral("Preset Mode");
 const QString kPlate = QStringLiteral("#2B2C2E");
 const QString kButton = QStringLiteral("#444547");
 
+// What a drum tempo sent goes to now: the drum's own (0), or with sync on the current preset.
+std::uint64_t tempoTarget() {
+    if (GlobalDataStruct::sharedInstance()->globalDataDrum.drumSync != 1) return 0;
+    return RvModelPresetControl::hasInstance()
+               ? RvModelPresetControl::sharedInstance().presetGeneration()
+               : 0;
+}
+
 QFrame* plate(QWidget* parent, const char* name) {
     auto* box = new QFrame(parent);
     box->setObjectName(QLatin1String(name));
@@ -187,6 +195,7 @@ QWidget* RvDrumWidget::buildDrumBox() {
     }
     connect(volume_, &RvSlider::changed, this, [](double v) { send(kDrumVolume, wholePart(v)); });
     connect(tempo_, &RvSlider::changed, this, [](double v) { send(kDrumTempo, wholePart(v)); });
+    tempo_->setTypedTargetCheck([this] { return tempoTarget() == shownTempoTarget_; });
     layout->addLayout(sliders);
 
     sync_ = plateButton(box, "drumSync", QSize(70, 30));
@@ -300,6 +309,11 @@ void RvDrumWidget::refresh() {
     if (drum.drumSync == 1) {
         const auto& preset = RvModelPresetControl::sharedInstance().currentPreset;
         if (preset && preset->scene.presetBPM) tempoValue = *preset->scene.presetBPM;
+    }
+    if (const std::uint64_t target = tempoTarget(); target != shownTempoTarget_) {
+        // Another preset's tempo, or sync switched: what was typed is not for it.
+        tempo_->dropTypedText();
+        shownTempoTarget_ = target;
     }
     RvSlider::Config tempo = tempo_->config();
     tempo.value = tempoValue;

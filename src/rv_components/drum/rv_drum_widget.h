@@ -64,5 +64,8 @@ private:
     QToolButton* sync_ = nullptr;
     QString shownStyle_;
     std::optional<int> shownGroup_;  // the footswitch entry last given to the field
+    // What the tempo shown is for: 0 for the drum's own tempo, or while sync is on the current
+    // preset's generation, since the pedal then writes a tempo sent into that preset.
+    std::uint64_t shownTempoTarget_ = 0;
     bool refreshQueued_ = false;
 };

@@ -53,6 +53,12 @@ RvAlgorithmSlider::Config sliderConfig(const RvKnobModel& knob, double shown) {
     return {knob.name, knob.min, knob.max, shown, knob.step, knob.codeing, knob.moduleName};
 }
 
+// Where the knob's changes go now; nothing without a device model.
+RvKnobTarget liveTarget() {
+    return RvModelPresetControl::hasInstance() ? RvModelPresetControl::sharedInstance().knobTarget()
+                                               : RvKnobTarget{};
+}
+
 }  // namespace
 
 double RvKnobControl::shownValue(const RvKnobModel& knob, int slotId, int fxid) {
@@ -71,7 +77,7 @@ double RvKnobControl::shownValue(const RvKnobModel& knob, int slotId, int fxid) 
 }
 
 RvKnobControl::RvKnobControl(RvKnobModelPtr knob, int slotId, int fxid, QWidget* parent)
-    : QWidget(parent), knob_(std::move(knob)), kind_(kindOf(*knob_)) {
+    : QWidget(parent), knob_(std::move(knob)), kind_(kindOf(*knob_)), target_(liveTarget()) {
     build(shownValue(*knob_, slotId, fxid));
 }
 
@@ -113,6 +119,10 @@ void RvKnobControl::build(double shown) {
         }
         case Kind::Slider:
             slider_ = new RvAlgorithmSlider(sliderConfig(*knob_, shown), this);
+            // The panel that shows another module or preset updates or rebuilds a turn later;
+            // a value committed in between (or by the focus leaving a control being taken
+            // down) would go to whatever is selected by then.
+            slider_->setTypedTargetCheck([this] { return liveTarget() == target_; });
             connect(slider_, &RvAlgorithmSlider::changed, this, [weak](double value) {
                 if (auto k = weak.lock(); k && k->onChanged) k->onChanged(RvKnobValue(value));
             });
@@ -122,6 +132,11 @@ void RvKnobControl::build(double shown) {
 }
 
 void RvKnobControl::refresh(int slotId, int fxid) {
+    if (const RvKnobTarget now = liveTarget(); now != target_) {
+        // Another preset, or another module in the slot shown: what was typed is not for it.
+        if (slider_) slider_->dropTypedText();
+        target_ = now;
+    }
     const double shown = shownValue(*knob_, slotId, fxid);
     if (switch_) switch_->apply(switchConfig(*knob_, shown));
     if (dropdown_) dropdown_->apply(dropdownConfig(*knob_, shown));

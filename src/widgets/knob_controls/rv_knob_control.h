@@ -1,6 +1,7 @@
 #pragma once
 
 #include "model/catalogue/rv_algorithm_model.h"
+#include "model/rv_model_preset_control.h"
 
 #include <QWidget>
 
@@ -21,7 +22,7 @@ public:
 
     // Shows the knob's range and code (a sync switch may have re-ranged it) and the current
     // preset's value anew. Reports nothing, and leaves alone a slider the user is dragging or
-    // typing in.
+    // typing in, unless the knob's target is another one now: then the typed text is dropped.
     void refresh(int slotId, int fxid);
 
     Kind kind() const { return kind_; }
@@ -40,6 +41,9 @@ private:
 
     RvKnobModelPtr knob_;
     Kind kind_;
+    // The preset, slot and model whose knob the control shows, as of its last update. A value
+    // typed for it is sent only while the knob's changes still go there.
+    RvKnobTarget target_;
     SwitchButton* switch_ = nullptr;
     DropdownSearch* dropdown_ = nullptr;
     RvAlgorithmSlider* slider_ = nullptr;

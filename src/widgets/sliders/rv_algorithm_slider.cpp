@@ -160,7 +160,15 @@ void RvAlgorithmSlider::onPosition(double position) {
     if (wholeStep || next == min || next == max) emit changed(value_);
 }
 
+void RvAlgorithmSlider::dropTypedText() {
+    if (field_->isEditing()) showValue();
+}
+
 void RvAlgorithmSlider::onCommitted() {
+    if (typedTargetStands_ && !typedTargetStands_()) {
+        showValue();
+        return;
+    }
     const QString text = field_->text();
     if (!parseDecimalText(text)) {
         // Nothing readable was typed: the value stays and nothing is sent.

@@ -4,6 +4,8 @@
 
 #include <QWidget>
 
+#include <functional>
+
 class QLabel;
 class FilteredLineEdit;
 class AlgorithmTrack;
@@ -31,6 +33,16 @@ public:
     // field's text while the user types; the last value given during a drag is shown when the
     // user lets go, unless the user sent one after it.
     void apply(const Config& config);
+
+    // Forgets text the user typed and has not committed, and shows the value again. The owner
+    // calls it when what the slider shows now belongs to another target than the text was typed
+    // for (another preset, module or parameter).
+    void dropTypedText();
+    // Asked when typed text is committed: when it answers false the target went meanwhile, so
+    // the text is dropped as above and nothing is reported.
+    void setTypedTargetCheck(std::function<bool()> stands) {
+        typedTargetStands_ = std::move(stands);
+    }
 
     double value() const { return value_; }
     const Config& config() const { return config_; }
@@ -65,4 +77,5 @@ private:
     QLabel* title_ = nullptr;
     AlgorithmTrack* track_ = nullptr;
     FilteredLineEdit* field_ = nullptr;
+    std::function<bool()> typedTargetStands_;
 };

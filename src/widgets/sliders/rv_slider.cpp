@@ -155,7 +155,15 @@ void RvSlider::onPosition(double position) {
     emit changed(next);
 }
 
+void RvSlider::dropTypedText() {
+    if (field_->isEditing()) showValue(false);
+}
+
 void RvSlider::onCommitted() {
+    if (typedTargetStands_ && !typedTargetStands_()) {
+        showValue(false);
+        return;
+    }
     const QString text = field_->text().trimmed();
     // An empty field stands for 0; anything else must be a whole number.
     const std::optional<qint64> typed = text.isEmpty() ? 0 : parseIntegerText(text);

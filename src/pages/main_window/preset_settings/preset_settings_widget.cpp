@@ -56,6 +56,12 @@ QLabel* icon(QWidget* parent, const char* path) {
     return label;
 }
 
+std::uint64_t currentPresetGeneration() {
+    return RvModelPresetControl::hasInstance()
+               ? RvModelPresetControl::sharedInstance().presetGeneration()
+               : 0;
+}
+
 RvSlider::Config sliderConfig(double min, double max, double value) {
     RvSlider::Config c;
     c.min = min;
@@ -123,6 +129,9 @@ RvPresetSettingWidget::RvPresetSettingWidget(QWidget* parent) : QWidget(parent) 
     connect(tempo_, &RvSlider::changed, this, [](double value) {
         RvModelPresetControl::sharedInstance().setPresetBPM(static_cast<int>(std::trunc(value)));
     });
+    // Both go to the pedal's current preset, whichever it is by the time the value is sent.
+    for (RvSlider* slider : {volume_, tempo_})
+        slider->setTypedTargetCheck([this] { return currentPresetGeneration() == shownPreset_; });
 
     row->addWidget(separator(this, 2, 28));
 
@@ -172,6 +181,11 @@ void RvPresetSettingWidget::updateFromModel() {
                        static_cast<QWidget*>(saveAs_), static_cast<QWidget*>(settings_)})
         w->setEnabled(preset != nullptr);
     if (!preset) return;
+    if (const std::uint64_t generation = currentPresetGeneration(); generation != shownPreset_) {
+        volume_->dropTypedText();
+        tempo_->dropTypedText();
+        shownPreset_ = generation;
+    }
     volume_->apply(sliderConfig(0, 100, preset->scene.presetVol.value_or(0)));
     tempo_->apply(sliderConfig(40, 300, preset->scene.presetBPM.value_or(40)));
 }

@@ -2,6 +2,7 @@
 
 #include <QWidget>
 
+#include <cstdint>
 #include <functional>
 
 class QLabel;
@@ -54,6 +55,9 @@ private:
     RvSlider* volume_ = nullptr;
     RvSlider* tempo_ = nullptr;
     QPushButton* saveAs_ = nullptr;
+    // The preset whose volume and tempo the bar shows (the model's preset generation); what is
+    // typed for it is not sent to another.
+    std::uint64_t shownPreset_ = 0;
     bool updateScheduled_ = false;
     bool opening_ = false;
     int updates_ = 0;
