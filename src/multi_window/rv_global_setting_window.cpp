@@ -157,6 +157,10 @@ void RvGlobalSettingWindowState::handleMethodCallback(const QString& method,
         refreshUI(text);
     } else if (method == QLatin1String("overrideIRName")) {
         overrideIRName(text);
+    } else if (method == QLatin1String("presetChanged")) {
+        // The main window's current preset became another one; its record follows.
+        if (window_.windowKey == WindowKey::patchSettings)
+            RvModelPresetControl::sharedInstance().markAnotherPreset();
     }
 }
 

@@ -9,6 +9,7 @@
 #include "model/records/global_data_struct.h"
 #include "model/records/rv_global_eq_model.h"
 #include "model/records/rv_model_preset.h"
+#include "model/rv_model_events.h"
 #include "model/rv_model_preset_control.h"
 #include "model/rv_protocol_codes.h"
 #include "multi_window/device_handle_text.h"
@@ -63,6 +64,11 @@ RvMultiWindowManager::RvMultiWindowManager() : host_(new MultiWindowHost(this)) 
     GlobalEventBus& bus = GlobalEventBus::instance();
     bus.subscribe<RvMessageNoticeEvent>(
         this, [this](const RvMessageNoticeEvent& e) { forwardNotice(e.code); });
+    // The Preset Settings window cannot tell a record of another preset from one of the same:
+    // it is told, before the new record, so that nothing begun there reaches the next preset.
+    bus.subscribe<RvPresetChangedEvent>(this, [this](const RvPresetChangedEvent&) {
+        notificationWindowWithKey(WindowKey::patchSettings, QStringLiteral("presetChanged"), {});
+    });
     bus.subscribe<RvDeviceStateChangeEvent>(this, [this](const RvDeviceStateChangeEvent& e) {
         qDebug().noquote() << QStringLiteral("RvDeviceStateChangeEvent status:") +
                                   connectionStatusText(e.status);

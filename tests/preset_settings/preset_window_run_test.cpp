@@ -4,6 +4,7 @@
 // through its test queries, each edit goes to the pedal through the window's own device, and
 // the pedal's memory (its state file) and what the window shows afterwards are checked.
 
+#include "common/conversion/value_conversion.h"
 #include "common/l10n/rv_translator.h"
 #include "common/usb_tools/rv_device_manager.h"
 #include "model/catalogue/rv_catalogue_lookup.h"
@@ -388,6 +389,110 @@ private slots:
                  QStringLiteral("ok"));
         QVERIFY(
             waitUntil([&] { return pedalEdit()["quickTarget"][1] == pedalEdit()["sequence"][0]; }));
+    }
+
+    // A range value typed in the window and not yet sent, while the pedal loads the preset
+    // again, switches to another or removes or changes the module the range is for. Left by a
+    // click, Tab or Return, it is dropped: the pedal keeps what it holds, and the window shows
+    // the value of what it shows now. With nothing changed it is sent and held.
+    void aTypedRangeGoesOnlyToItsTarget_data() {
+        QTest::addColumn<QString>("change");
+        QTest::addColumn<QString>("how");
+        for (const char* change : {"nothing", "preset loaded again", "preset switched",
+                                   "target removed", "target's model changed"})
+            for (const char* how : {"click", "Tab", "Return"})
+                QTest::newRow(qPrintable(QStringLiteral("%1, %2").arg(change, how)))
+                    << QString::fromLatin1(change) << QString::fromLatin1(how);
+    }
+    void aTypedRangeGoesOnlyToItsTarget() {
+        QFETCH(QString, change);
+        QFETCH(QString, how);
+        // Exp - 1A's first two targets on the first and third module of the chain, stored in
+        // the preset, so that loading it again brings them back.
+        const Json sequence = pedalEdit()["sequence"];
+        const int target = sequence[0].get<int>(), other = sequence[2].get<int>();
+        if (pedalState()["presets"][3]["expTarget"][1] != other) {
+            QVERIFY(model().setExpTarget(0, 0, target) && model().setExpTarget(0, 1, other));
+            QVERIFY(waitUntil([&] { return pedalEdit()["expTarget"][1] == other; }));
+            QVERIFY(model().savePreset(
+                3, QString::fromStdString(pedalState()["presets"][3]["name"].get<std::string>())));
+            QVERIFY(waitUntil([&] { return pedalState()["presets"][3]["expTarget"][1] == other; }));
+        }
+        const auto showPedalPreset = [&](int preset) {
+            const std::shared_ptr<RvModelPreset> before = model().currentPreset;
+            return pedal_->control({"footswitch", std::to_string(preset)}) && waitUntil([&] {
+                       return model().currentIndex == preset && model().currentPreset != before;
+                   });
+        };
+        QVERIFY(showPedalPreset(3));
+        const int id = openWindow();
+        QVERIFY(id > 0);
+        QVERIFY(showsCurrentPreset(id));
+        QCOMPARE(act(id, {{"tab", exp1A}}), QStringLiteral("ok"));
+        const auto column = [&](int c) { return shown(id)["exp"][0][c]; };
+        QVERIFY(column(0)["range"] == true && column(1)["range"] == true);
+        // Half-way up the range of the module's first knob, which no factory preset holds.
+        const double low = column(0)["min"]["min"].get<double>();
+        const double high = column(0)["min"]["max"].get<double>();
+        const double typed = std::round((low + high) / 2) + 1;
+        std::string sent;
+        pedal_->control({"received"}, &sent);  // from now on, nothing but the typed value
+        QCOMPARE(act(id, {{"type", "ExpContent0/column0/minSlider"},
+                          {"text", QString::number(typed).toStdString()}}),
+                 QStringLiteral("ok"));
+        QVERIFY(column(0)["min"]["typing"] == true);
+
+        const int position = [&] {
+            for (std::size_t p = 0; p < sequence.size(); ++p)
+                if (sequence[p] == target) return int(p);
+            return -1;
+        }();
+        const int refreshes = int(driver_.received(id, "refreshUI").size());
+        if (change == QLatin1String("preset loaded again")) {
+            QVERIFY(showPedalPreset(3));
+        } else if (change == QLatin1String("preset switched")) {
+            QVERIFY(showPedalPreset(5));
+        } else if (change == QLatin1String("target removed")) {
+            QVERIFY(pedal_->control({"chain-remove", std::to_string(position)}));
+        } else if (change == QLatin1String("target's model changed")) {
+            const Json slot = pedalEdit()["slots"][std::size_t(target)];
+            const int module = slot["module"].get<int>();
+            const int fxid = slot["fxid"].get<int>() == module * 100 + 101 ? module * 100 + 102
+                                                                           : module * 100 + 101;
+            QVERIFY(pedal_->control({"chain-replace", std::to_string(position),
+                                     std::to_string(module), std::to_string(fxid)}));
+        }
+        if (change != QLatin1String("nothing"))
+            QVERIFY(waitUntil([&] {
+                return int(driver_.received(id, "refreshUI").size()) > refreshes &&
+                       shown(id)["record"] == currentRecord();
+            }));
+        const Json before = pedalEdit();
+
+        // The field, or where the user would leave it if it went with its range rows.
+        if (how == QLatin1String("click"))
+            act(id, column(1)["range"] == true ? Json{{"focus", "ExpContent0/column1/minSlider"}}
+                                               : Json{{"tab", exp1A}});
+        else
+            act(id, {{"key", how.toStdString()}});
+        QTest::qWait(300);
+        pedal_->control({"received"}, &sent);
+        if (change == QLatin1String("nothing")) {
+            QVERIFY(waitUntil([&] { return pedalEdit()["expMin"][0] == typed; }));
+            QVERIFY(waitUntil([&] { return column(0)["min"]["value"] == typed; }));
+        } else {
+            // Neither when the field went with its range rows nor when it was left.
+            QVERIFY2(sent.find(" 10000001 03000701") == std::string::npos, sent.c_str());
+            QCOMPARE(pedalEdit(), before);
+            QVERIFY(pedalEdit()["expMin"][0] != typed);
+            const Json min = column(0)["min"];
+            QVERIFY(min["typing"] == false);
+            if (column(0)["range"] == true) QVERIFY(min["value"] != typed);
+            QCOMPARE(
+                QString::fromStdString(min["text"].get<std::string>()),
+                getControlsConversionValue(QString::fromStdString(min["code"].get<std::string>()),
+                                           min["value"].get<double>(), -1));
+        }
     }
 
     // Last: the pedal comes back, but the test's preset is then another one.

@@ -7,6 +7,7 @@
 #include "pages/main_window/preset_settings/target_column.h"
 #include "pages/main_window/preset_settings/three_columns.h"
 #include "widgets/dropdown_search/dropdown_search.h"
+#include "widgets/sliders/rv_slider.h"
 
 #include <QDebug>
 #include <QPointer>
@@ -32,7 +33,30 @@ ExpContent::ExpContent(int pedal, QWidget* parent) : QWidget(parent), pedal_(ped
         connect(columns_[c], &TargetColumn::maxMoved, this, [this, c](double value) {
             RvModelPresetControl::sharedInstance().setExpMaxValue(pedal_, c, value);
         });
+        // The range goes to the entry of the pedal's current preset, whatever it targets by
+        // the time the value is sent.
+        for (RvSlider* range : {columns_[c]->minSlider(), columns_[c]->maxSlider()})
+            range->setTypedTargetCheck([this, c] { return liveTarget(c) == targets_[c]; });
     }
+}
+
+ExpContent::RangeTarget ExpContent::rangeTarget(const RvModelPreset& preset,
+                                                std::uint64_t generation, int entry) {
+    const auto at = [](const auto& list, int i) {
+        return i >= 0 && std::size_t(i) < list.size() ? int(list[std::size_t(i)]) : -1;
+    };
+    RangeTarget t{generation, at(preset.exp.expTargetAlgorObjectList, entry)};
+    t.module = at(preset.slot.effectSlotModule, t.slot);
+    t.algorithm = at(preset.slot.effectSlotAlgro, t.slot);
+    t.parameter = at(preset.exp.expTargetAlgorEffectNum, entry);
+    return t;
+}
+
+ExpContent::RangeTarget ExpContent::liveTarget(int column) const {
+    if (!RvModelPresetControl::hasInstance()) return {};
+    const RvModelPresetControl& model = RvModelPresetControl::sharedInstance();
+    if (!model.currentPreset) return {};
+    return rangeTarget(*model.currentPreset, model.presetGeneration(), column + 3 * pedal_);
 }
 
 void ExpContent::setRecord(const RvModelPreset& preset) {
@@ -61,6 +85,13 @@ void ExpContent::setRecord(const RvModelPreset& preset) {
             config->trackColor = QColor(0xFF2B2C2Eu);
             config->textColor = Qt::white;
             config->conversionCode = e.conversionCode;
+        }
+        // Another preset, or another module or parameter targeted: what was typed is not
+        // for it.
+        if (const RangeTarget now = liveTarget(c); now != targets_[c]) {
+            columns_[c]->minSlider()->dropTypedText();
+            columns_[c]->maxSlider()->dropTypedText();
+            targets_[c] = now;
         }
         columns_[c]->showColumn(shown);
     }

@@ -5,6 +5,7 @@
 #include <QWidget>
 
 #include <array>
+#include <cstdint>
 
 class RvModelPreset;
 class TargetColumn;
@@ -22,10 +23,27 @@ public:
     TargetColumn* column(int n) const { return columns_[n]; }
     int pedal() const { return pedal_; }
 
+    // What a column's range values are sent for: the preset (by its generation), and the
+    // slot, module, model and parameter the column targets. A range value typed for one
+    // target is not sent to another.
+    struct RangeTarget {
+        std::uint64_t preset = 0;
+        int slot = -1;
+        int module = -1;
+        int algorithm = -1;
+        int parameter = -1;
+        bool operator==(const RangeTarget&) const = default;
+    };
+    static RangeTarget rangeTarget(const RvModelPreset& preset, std::uint64_t generation,
+                                   int entry);
+
 private:
     void closePopups();
+    // The target of a column in the model's current preset now.
+    RangeTarget liveTarget(int column) const;
 
     const int pedal_;
     std::array<TargetColumn*, 3> columns_{};
     std::array<preset_settings::ExpColumn, 3> shown_{};
+    std::array<RangeTarget, 3> targets_{};
 };

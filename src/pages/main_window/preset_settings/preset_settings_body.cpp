@@ -5,6 +5,7 @@
 #include "model/catalogue/rv_catalogue_events.h"
 #include "model/catalogue/rv_model_manager_center.h"
 #include "model/records/rv_model_preset.h"
+#include "model/rv_model_events.h"
 #include "multi_window/rv_global_setting_window.h"
 #include "multi_window/settings_bodies.h"
 #include "pages/main_window/preset_settings/ctrl_settings_content.h"
@@ -88,6 +89,9 @@ PresetSettingsbody::PresetSettingsbody(RvGlobalSettingWindow& window, QWidget* p
             &PresetSettingsbody::scheduleUpdate);
     GlobalEventBus::instance().subscribe<RvloadJsonFinishEvent>(
         this, [this](const RvloadJsonFinishEvent&) { scheduleUpdate(); });
+    // Another preset: the pages drop what was typed for the last one at once, before its record.
+    GlobalEventBus::instance().subscribe<RvPresetChangedEvent>(
+        this, [this](const RvPresetChangedEvent&) { scheduleUpdate(); });
     retranslate();
     updatePages();
     preset_settings_test_queries::install(*this);

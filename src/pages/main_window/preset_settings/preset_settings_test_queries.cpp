@@ -18,6 +18,7 @@
 #include "widgets/dropdown_search/dropdown_search.h"
 
 #include <QApplication>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QListWidget>
 #include <QMouseEvent>
@@ -83,6 +84,13 @@ void clickCentre(QWidget* target) {
     click(target, QRectF(target->rect()).center());
 }
 
+void key(QWidget* target, int code, Qt::KeyboardModifiers modifiers, const QString& text = {}) {
+    QKeyEvent press(QEvent::KeyPress, code, modifiers, text);
+    QApplication::sendEvent(target, &press);
+    QKeyEvent release(QEvent::KeyRelease, code, modifiers, text);
+    QApplication::sendEvent(target, &release);
+}
+
 QWidget* find(QWidget* root, const QString& path) {
     QWidget* at = root;
     for (const QString& name : path.split(QLatin1Char('/'), Qt::SkipEmptyParts)) {
@@ -106,6 +114,7 @@ Json slider(const RvSlider* s) {
             {"min", s->config().min},
             {"max", s->config().max},
             {"text", str(s->valueField()->text())},
+            {"typing", s->valueField()->isEditing()},
             {"code", str(s->config().conversionCode)}};
 }
 
@@ -211,10 +220,42 @@ QString act(PresetSettingsbody& body, RvGlobalSettingWindow& window, const Json&
         clickCentre(button);
         return {};
     }
-    const QString path = QString::fromStdString(
-        action.value("click", action.value("choose", action.value("slide", std::string()))));
+    if (action.contains("key") && action["key"].is_string()) {
+        // Tab or Return, to what has the focus, as the keyboard gives it.
+        QWidget* focus = QApplication::focusWidget();
+        if (!focus) return QStringLiteral("nothing has the focus");
+        const bool tab = action["key"] == "Tab";
+        key(focus, tab ? Qt::Key_Tab : Qt::Key_Return, Qt::NoModifier,
+            tab ? QStringLiteral("\t") : QStringLiteral("\r"));
+        return {};
+    }
+    QString path;
+    for (const char* name : {"click", "choose", "slide", "focus", "type"})
+        if (action.contains(name) && action[name].is_string())
+            path = QString::fromStdString(action[name].get<std::string>());
     QWidget* target = find(&body, path);
     if (!target) return QStringLiteral("nothing at ") + path;
+    if (action.contains("focus") || action.contains("type")) {
+        // A click into a slider's value field; "type" then replaces its text key by key.
+        auto* rv = qobject_cast<RvSlider*>(target);
+        if (!rv) return QStringLiteral("no slider at ") + path;
+        FilteredLineEdit* field = rv->valueField();
+        // A click into a window makes it the active one, which takes the keys; a sent click
+        // is no click of the window system, which Qt would give the focus for.
+        if (!field->isActiveWindow()) {
+            field->window()->activateWindow();
+            QCoreApplication::processEvents();
+        }
+        field->setFocus(Qt::MouseFocusReason);
+        clickCentre(field);
+        if (!field->hasFocus()) return QStringLiteral("the field took no focus");
+        if (action.contains("type")) {
+            key(field, Qt::Key_A, Qt::ControlModifier);
+            for (const QChar ch : QString::fromStdString(action.value("text", std::string())))
+                key(field, ch.toUpper().unicode(), Qt::NoModifier, QString(ch));
+        }
+        return {};
+    }
     if (action.contains("click")) {
         clickCentre(target);
         return {};
