@@ -204,14 +204,15 @@ private slots:
         const QString typed = c.module == kAmp ? QString::number(kTyped) : QStringLiteral("-33");
         const double typedValue = typed.toDouble();
 
+        received();  // from now on, nothing but the typed value
         const QPointer<FilteredLineEdit> field = typeIntoFirstKnob(typed);
         QVERIFY(field && field->isEditing());
         QVERIFY(c.act(position, slot));
         const nlohmann::json before = f_->pedalEdit();
-        received();  // what the pedal was sent before the user leaves the field
         leave(field, LeaveBy(how));
         QTest::qWait(150);
 
+        // Neither when the field went with its panel nor when it was left.
         const std::string sent = received();
         if (c.targetStands) {
             QVERIFY2(hasParameterWrite(sent), sent.c_str());
@@ -220,6 +221,8 @@ private slots:
         } else {
             QVERIFY2(!hasParameterWrite(sent), sent.c_str());
             QVERIFY2(f_->pedalEdit() == before, "the pedal's preset changed");
+            for (const auto& s : f_->pedalEdit()["slots"])
+                QVERIFY(float(s["params"][0].get<double>()) != float(typedValue));
         }
         // The value fields show the values of what they now show, as the pedal holds them.
         QVERIFY(EditorFixture::waitUntil([this] { return settled(); }));
