@@ -190,6 +190,44 @@ private slots:
     }
 
     // The save question of an arrow key, and its close picture, which leaves the keys working.
+    // The save question of a click or an arrow key open while the pedal switches preset itself:
+    // the question goes and saves nothing, nor does a click where its Save was; the pedal's
+    // presets keep what they hold, the list follows the pedal and answers again.
+    void aSaveQuestionGoesWhenThePedalSwitches_data() {
+        QTest::addColumn<bool>("byKey");
+        QTest::newRow("a click on another row") << false;
+        QTest::newRow("an arrow key") << true;
+    }
+    void aSaveQuestionGoesWhenThePedalSwitches() {
+        QFETCH(bool, byKey);
+        QVERIFY(f_->modify());
+        const nlohmann::json stored = pedal().memory()["presets"];
+        received(pedal());
+        if (byKey)
+            f_->hold(Qt::Key_Down, 50);
+        else
+            f_->click(7);
+        QTRY_VERIFY(f_->warning());
+        QAbstractButton* save = Fixture::button(f_->warning(), "confirm");
+        QVERIFY(save);
+        const QPoint where = save->mapTo(f_->window(), save->rect().center());
+
+        QVERIFY(pedal().control({"footswitch", "50"}));
+        QTRY_VERIFY(!f_->warning());
+        QTRY_COMPARE(source().selectedIndex(), 50);
+        if (QWidget* under = f_->window()->childAt(where))
+            QTest::mouseClick(under, Qt::LeftButton, {}, under->mapFrom(f_->window(), where));
+        QTest::qWait(400);
+        const QStringList lines = received(pedal());
+        QVERIFY(savesIn(lines).isEmpty());
+        QVERIFY(switchesIn(lines).isEmpty());
+        QVERIFY(pedal().memory()["presets"] == stored);
+        QCOMPARE(readMemory(pedal()).current, 50);
+        QTRY_VERIFY(switching().readyForChange() && !switching().keyNavigating());
+        f_->click(9);
+        QTRY_COMPARE(readMemory(pedal()).current, 9);
+    }
+
     void arrowWithUnsavedEditsAsksFirst() {
         QVERIFY(f_->modify());
         received(pedal());

@@ -255,6 +255,59 @@ private slots:
         QTRY_VERIFY(listShowsPedal());
     }
 
+    // A question that acts on the current preset when confirmed (Save As, and the save asked
+    // before an export of a changed preset) while the pedal switches to another preset or loads
+    // this one again: the question goes, and neither a click where its Save was nor anything
+    // else stores a preset or starts the export; the pedal's presets keep what they hold.
+    void aCurrentPresetQuestionGoesWhenThePresetChanges_data() {
+        QTest::addColumn<bool>("exportFirst");
+        QTest::addColumn<int>("next");
+        for (bool exportFirst : {false, true})
+            for (int next : {50, 2})
+                QTest::newRow(qPrintable(QStringLiteral("%1, %2").arg(
+                    exportFirst ? "save before an export" : "Save As",
+                    next == 2 ? "loaded again" : "switched on the pedal")))
+                    << exportFirst << next;
+    }
+    void aCurrentPresetQuestionGoesWhenThePresetChanges() {
+        QFETCH(bool, exportFirst);
+        QFETCH(int, next);
+        QCOMPARE(f_->source().model().currentIndex, 2);
+        QWidget* save = nullptr;
+        if (exportFirst) {
+            QVERIFY(f_->modify());
+            f_->rightClick(5);
+            QVERIFY(chooseMenuEntry(QStringLiteral("Export")));
+            QTRY_VERIFY(f_->warning());
+            save = Fixture::button(f_->warning(), "confirm");
+        } else {
+            auto* bar = window()->findChild<RvPresetSettingWidget*>();
+            QVERIFY(bar);
+            QTest::mouseClick(bar->saveAsButton(), Qt::LeftButton);
+            QWidget* alert = nullptr;
+            QTRY_VERIFY((alert = window()->findChild<QWidget*>(QStringLiteral("presetSaveAlert"))));
+            save = alert->findChild<QWidget*>(QStringLiteral("save"));
+        }
+        QVERIFY(save);
+        QTRY_VERIFY(save->isVisible() && openDialogs(window()).size() == 1);
+        const QPoint where = save->mapTo(window(), save->rect().center());
+        const nlohmann::json stored = f_->pedal->memory()["presets"];
+        const auto asked = chooser_->requests.size();
+        preset_list_test::received(*f_->pedal);
+
+        const int before = f_->presetDataNotices;
+        QVERIFY(f_->pedal->control({"footswitch", std::to_string(next)}));
+        QTRY_VERIFY(f_->presetDataNotices > before && f_->source().model().currentIndex == next);
+        QTRY_VERIFY(openDialogs(window()).isEmpty());
+        if (QWidget* under = window()->childAt(where))
+            QTest::mouseClick(under, Qt::LeftButton, {}, under->mapFrom(window(), where));
+        QTest::qWait(400);
+        QVERIFY(preset_list_test::savesIn(preset_list_test::received(*f_->pedal)).isEmpty());
+        QVERIFY(f_->pedal->memory()["presets"] == stored);
+        QCOMPARE(chooser_->requests.size(), asked);
+        QCOMPARE(f_->pedal->memory()["current"].get<int>(), next);
+    }
+
     // Manage mode: two rows ticked, the toolbar's Delete clears both on the pedal.
     void manageModeDeletesTicked() {
         manageMode(true);

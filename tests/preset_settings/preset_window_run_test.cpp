@@ -391,6 +391,31 @@ private slots:
             waitUntil([&] { return pedalEdit()["quickTarget"][1] == pedalEdit()["sequence"][0]; }));
     }
 
+    // The reset question open while the pedal switches preset: it goes, and nothing resets the
+    // footswitches of the preset switched to.
+    void theResetQuestionGoesWhenThePresetChanges() {
+        const int id = openWindow();
+        QVERIFY(id > 0);
+        QVERIFY(showsCurrentPreset(id));
+        QCOMPARE(act(id, {{"tab", footswitchTab}}), QStringLiteral("ok"));
+        QCOMPARE(act(id, {{"click", "FootswitchContent/resetButton"}}), QStringLiteral("ok"));
+        QCOMPARE(shown(id)["dialogs"].size(), 1u);
+        std::string sent;
+        pedal_->control({"received"}, &sent);
+        QVERIFY(pedal_->control({"footswitch", "5"}));
+        QVERIFY(waitUntil([] { return model().currentIndex == 5; }));
+        QVERIFY(waitUntil([&] { return shown(id)["dialogs"].empty(); }));
+        QVERIFY(showsCurrentPreset(id));
+        QCOMPARE(act(id, {{"dialogButton", "confirm"}}), QStringLiteral("no dialog"));
+        QTest::qWait(300);
+        pedal_->control({"received"}, &sent);
+        QVERIFY2(sent.find(" 10000001 04000301") == std::string::npos, sent.c_str());
+        QCOMPARE(pedalEdit()["fsTap"], pedalState()["presets"][5]["fsTap"]);
+        QCOMPARE(pedalEdit()["fsHold"], pedalState()["presets"][5]["fsHold"]);
+        QVERIFY(pedal_->control({"footswitch", "3"}));
+        QVERIFY(waitUntil([] { return model().currentIndex == 3; }));
+    }
+
     // A range value typed in the window and not yet sent, while the pedal loads the preset
     // again, switches to another or removes or changes the module the range is for. Left by a
     // click, Tab or Return, it is dropped: the pedal keeps what it holds, and the window shows

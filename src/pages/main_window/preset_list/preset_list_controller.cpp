@@ -4,6 +4,7 @@
 #include "model/records/rv_model_preset.h"
 #include "model/rv_model_preset_control.h"
 #include "widgets/common/dialog_helper.h"
+#include "widgets/common/preset_bound_dialog.h"
 #include "widgets/common/warning_dialog.h"
 
 #include <QTimer>
@@ -203,6 +204,9 @@ void PresetListSourceController::changePresetAlert(int modelIndex) {
         confirm, rvTr(QStringLiteral("Save")),
         WarningDialogOptions().withCancel(cancel).withClose(close));
     if (!saveAlert_) updateDevice = true;  // no window to ask in: nothing happens
+    // Switched on the pedal meanwhile, "Save" would store the new preset over the old one's
+    // slot: the question goes as if closed, and neither saves nor switches.
+    closeWhenThePresetChanges(saveAlert_, close);
 }
 
 void PresetListSourceController::setCopiedPreset(int modelIndex) {

@@ -4,6 +4,7 @@
 #include "model/rv_model_preset_control.h"
 #include "pages/main_window/preset_list/preset_list_controller.h"
 #include "widgets/common/dialog_helper.h"
+#include "widgets/common/preset_bound_dialog.h"
 #include "widgets/common/warning_dialog.h"
 
 #include <QKeyEvent>
@@ -152,6 +153,8 @@ void PresetListSwitching::arrowWithSaveWarning(bool down) {
         confirm, rvTr(QStringLiteral("Save")),
         WarningDialogOptions().withCancel(cancel).withClose(close));
     if (!keyAlert_) keyNavigating_ = false;
+    // As for a click: a switch on the pedal meanwhile closes the question, which saves nothing.
+    closeWhenThePresetChanges(keyAlert_, close);
 }
 
 void PresetListSwitching::stepAndSend(bool down) {

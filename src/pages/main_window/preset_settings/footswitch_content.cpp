@@ -8,6 +8,8 @@
 #include "pages/main_window/preset_settings/preset_settings_entries.h"
 #include "pages/main_window/preset_settings/preset_settings_look.h"
 #include "widgets/common/dialog_helper.h"
+#include "widgets/common/preset_bound_dialog.h"
+#include "widgets/common/warning_dialog.h"
 
 #include <QEvent>
 #include <QGridLayout>
@@ -204,9 +206,11 @@ void FootswitchContent::retranslate() {
 
 void FootswitchContent::askReset() {
     // Asked in the settings window itself: this run has no main window.
-    DialogHelper::showWarningDialog(
+    WarningDialog* question = DialogHelper::showWarningDialog(
         rvTr(QStringLiteral("Reset footswitch settings.Are you sure to continue?")),
         [] { RvModelPresetControl::sharedInstance().resetFS(); },
         rvTr(QStringLiteral("Footswitch Reset")),
         WarningDialogOptions().withContext(window()).withCancel([] {}).withClose([] {}));
+    // The reset acts on the pedal's current preset: after a switch it would reset another one.
+    closeWhenThePresetChanges(question);
 }

@@ -8,8 +8,10 @@
 #include "model/rv_model_preset_control.h"
 #include "multi_window/rv_multi_window_manager.h"
 #include "pages/main_window/main_layout_pieces.h"
+#include "rv_components/alerts/rv_alert.h"
 #include "rv_components/alerts/rv_alert_widget.h"
 #include "widgets/common/asset_pixmap.h"
+#include "widgets/common/preset_bound_dialog.h"
 #include "widgets/sliders/rv_slider.h"
 
 #include <QEvent>
@@ -28,9 +30,9 @@ constexpr int kBarHeight = 40;
 constexpr int kGapBelow = 10;
 constexpr int kSwitchDelayMs = 100;
 
-void showSaveAsAlert(QWidget* context, const QString& title, const QString& name, int index,
-                     std::function<void(int, const QString&)> onSave) {
-    RvAlertWidget::showPresetSaveWindow(context, title, name, index, std::move(onSave));
+OverlayRoute* showSaveAsAlert(QWidget* context, const QString& title, const QString& name,
+                              int index, std::function<void(int, const QString&)> onSave) {
+    return RvAlertWidget::showPresetSaveWindow(context, title, name, index, std::move(onSave));
 }
 
 RvPresetSettingWidget::SaveAsDialog& saveAsDialog() {
@@ -210,10 +212,14 @@ void RvPresetSettingWidget::openSaveAs() {
     RvModelPresetControl& model = RvModelPresetControl::sharedInstance();
     if (!model.currentPreset) return;
     QPointer<RvPresetSettingWidget> self(this);
-    saveAsDialog()(window(), rvTr(QStringLiteral("Save As")), model.currentPreset->info.name,
-                   model.currentIndex, [self](int position, const QString& name) {
-                       if (self) self->saveAs(position, name);
-                   });
+    const std::uint64_t opened = model.presetGeneration();
+    OverlayRoute* dialog =
+        saveAsDialog()(window(), rvTr(QStringLiteral("Save As")), model.currentPreset->info.name,
+                       model.currentIndex, [self, opened](int position, const QString& name) {
+                           if (self && currentPresetGeneration() == opened)
+                               self->saveAs(position, name);
+                       });
+    closeWhenThePresetChanges(dialog);
 }
 
 bool RvPresetSettingWidget::saveAs(int position, const QString& name) {

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <functional>
 
+class OverlayRoute;
 class QLabel;
 class QPushButton;
 class RvSlider;
@@ -19,18 +20,20 @@ public:
     explicit RvPresetSettingWidget(QWidget* parent = nullptr);
 
     // The save-as dialog: shows the title, the preset's name and index, and calls back with the
-    // chosen position and name. Replaceable for tests.
-    using SaveAsDialog =
-        std::function<void(QWidget* context, const QString& title, const QString& name, int index,
-                           std::function<void(int, const QString&)> onSave)>;
+    // chosen position and name; returns the dialog shown, if any. Replaceable for tests.
+    using SaveAsDialog = std::function<OverlayRoute*(
+        QWidget* context, const QString& title, const QString& name, int index,
+        std::function<void(int, const QString&)> onSave)>;
     static void setSaveAsDialog(SaveAsDialog dialog);
 
+    // Opens the dialog for the current preset. It closes, saving nothing, when the current
+    // preset becomes another one while it is open: it would store that one over the slot.
+    void openSaveAs();
     // What "Save" in the dialog does: stores the current preset at `position` under `name`,
     // renames the list entry, tells the preset list and, 100 ms later, makes that slot the
     // pedal's current preset. A name the pedal could not give back is refused: nothing is
     // sent or changed. True when the save was sent.
     bool saveAs(int position, const QString& name);
-    void openSaveAs();
     void openPresetSettings();
 
     RvSlider* volumeSlider() const { return volume_; }

@@ -1,5 +1,6 @@
 #include "pages/main_window/preset_list/operations/preset_list_operations.h"
 
+#include "common/common/rv_preset_number.h"
 #include "common/event_bus/global_event_bus.h"
 #include "common/files/rv_file_chooser.h"
 #include "common/l10n/rv_translator.h"
@@ -10,12 +11,13 @@
 #include "model/rv_model_preset_control.h"
 #include "pages/main_window/preset_list/operations/preset_import_files.h"
 #include "pages/main_window/preset_list/preset_list_controller.h"
-#include "common/common/rv_preset_number.h"
 #include "rv_components/alerts/rv_alert.h"
 #include "rv_components/alerts/rv_alert_widget.h"
 #include "widgets/common/dialog_helper.h"
 #include "widgets/common/loading_dialog.h"
+#include "widgets/common/preset_bound_dialog.h"
 #include "widgets/common/toast.h"
+#include "widgets/common/warning_dialog.h"
 
 #include <QDebug>
 #include <QTimer>
@@ -261,7 +263,7 @@ void PresetListOperations::startExport(const QList<int>& presets) {
         exportTo(presets);
         return;
     }
-    DialogHelper::showWarningDialog(
+    WarningDialog* question = DialogHelper::showWarningDialog(
         rvTr(QStringLiteral("Previous preset has been changed, do you want to save the preset?")),
         [guard = QPointer(this), presets] {
             if (!guard || !guard->alive()) return;
@@ -271,6 +273,9 @@ void PresetListOperations::startExport(const QList<int>& presets) {
         },
         rvTr(QStringLiteral("Save")),
         WarningDialogOptions().withContext(window()).withCancel([] {}));
+    // The question is about the preset shown when it was asked; after a switch it would save
+    // the next preset over its slot. Nothing is exported then either.
+    closeWhenThePresetChanges(question);
 }
 
 void PresetListOperations::exportTo(const QList<int>& presets) {
