@@ -3,7 +3,8 @@
 // or switches to another preset. The user then leaves the field by a click, Tab or Return. A
 // value whose target went is dropped: the pedal receives no parameter write and keeps what it
 // holds, and the field shows the value of what it shows now. A value whose target still stands
-// is sent and held, also when the pedal changed that value meanwhile.
+// is sent and held, also when the pedal changed that value meanwhile. A knob's list of values
+// opened for one preset chooses nothing for the next.
 
 #include "app/my_app.h"
 #include "model_editor/editor_fixture.h"
@@ -19,10 +20,13 @@
 #include "rv_components/drum/rv_drum_widget.h"
 #include "widgets/controls/animation_scale.h"
 #include "widgets/controls/filtered_line_edit.h"
+#include "widgets/dropdown_search/dropdown_popup.h"
+#include "widgets/dropdown_search/dropdown_search.h"
 #include "widgets/knob_controls/rv_knob_control.h"
 #include "widgets/sliders/rv_algorithm_slider.h"
 #include "widgets/sliders/rv_slider.h"
 
+#include <QListWidget>
 #include <QMainWindow>
 #include <QPointer>
 #include <QTest>
@@ -233,6 +237,30 @@ private slots:
             QCOMPARE(float(s->value()), float(held.at(std::size_t(shown->knob()->ID))));
             QCOMPARE(s->valueField()->text(), s->displayText(s->value()));
         }
+    }
+
+    // A knob's list of values opened before the pedal switches to a preset with the same model
+    // in that place: the list closes, and nothing is chosen for the new preset.
+    void aKnobListOpenedForOnePresetChoosesNothingForAnother() {
+        QVERIFY(showPreset(0));
+        QVERIFY(f_->select(EditorFixture::positionOfModule(kDyn)));
+        RvKnobControl* mode = nullptr;
+        for (RvKnobControl* control : f_->editor()->knobPanel()->knobControls())
+            if (control->dropdown()) mode = control;
+        QVERIFY(mode);
+        const QPointer<DropdownSearch> field = mode->dropdown();
+        QTest::mouseClick(field, Qt::LeftButton);
+        QVERIFY(field->isPopupOpen());
+        const QPointer<QListWidget> list = field->popup()->list()->list();
+        received();
+        QVERIFY(showPreset(4));
+        QTRY_VERIFY(!field || !field->isPopupOpen());
+        if (list && list->isVisible())  // the user picks the entry under the pointer
+            QTest::mouseClick(list->viewport(), Qt::LeftButton, {},
+                              list->visualItemRect(list->item(1)).center());
+        QTest::qWait(150);
+        const std::string sent = received();
+        QVERIFY2(!hasParameterWrite(sent), sent.c_str());
     }
 
     // The preset's volume and tempo, and the drum's tempo while sync makes it the preset's: a

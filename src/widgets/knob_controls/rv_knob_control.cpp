@@ -106,12 +106,14 @@ void RvKnobControl::build(double shown) {
             box->setAttribute(Qt::WA_StyledBackground);
             dropdown_ = new DropdownSearch(dropdownConfig(*knob_, shown), box);
             dropdown_->setGeometry(box->rect());
-            connect(dropdown_, &DropdownSearch::changed, this, [weak](int index, const QString&) {
-                auto k = weak.lock();
-                if (!k || !k->onChanged) return;
-                // Entry k stands for min + k: the value sent is the entry chosen.
-                k->onChanged(RvKnobValue(roundedTo(k->min + index, k->precision())));
-            });
+            connect(dropdown_, &DropdownSearch::changed, this,
+                    [this, weak](int index, const QString&) {
+                        auto k = weak.lock();
+                        // A list opened for another preset or module chooses nothing for this one.
+                        if (!k || !k->onChanged || liveTarget() != target_) return;
+                        // Entry k stands for min + k: the value sent is the entry chosen.
+                        k->onChanged(RvKnobValue(roundedTo(k->min + index, k->precision())));
+                    });
             row->addWidget(title, 0, Qt::AlignVCenter);
             row->addWidget(box, 0, Qt::AlignVCenter);
             row->addStretch(1);
@@ -133,8 +135,10 @@ void RvKnobControl::build(double shown) {
 
 void RvKnobControl::refresh(int slotId, int fxid) {
     if (const RvKnobTarget now = liveTarget(); now != target_) {
-        // Another preset, or another module in the slot shown: what was typed is not for it.
+        // Another preset, or another module in the slot shown: what was typed, or a list opened,
+        // is not for it.
         if (slider_) slider_->dropTypedText();
+        if (dropdown_) dropdown_->closeDropDownSearch();
         target_ = now;
     }
     const double shown = shownValue(*knob_, slotId, fxid);

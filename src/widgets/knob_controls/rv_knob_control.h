@@ -22,7 +22,8 @@ public:
 
     // Shows the knob's range and code (a sync switch may have re-ranged it) and the current
     // preset's value anew. Reports nothing, and leaves alone a slider the user is dragging or
-    // typing in, unless the knob's target is another one now: then the typed text is dropped.
+    // typing in, unless the knob's target is another one now: then the typed text is dropped
+    // and an open list of values closes.
     void refresh(int slotId, int fxid);
 
     Kind kind() const { return kind_; }
