@@ -1,6 +1,6 @@
 // Pictures of the model editor in the main window against a virtual pedal, in one language:
 // a knob's value field entered while the pedal turns that knob, the model with the most knobs,
-// the IR module, and the Delete area over the editor.
+// the IR module, the Delete area over the editor, and a typed value dropped by a preset switch.
 //
 //   model_editor_screenshots OUTPUT_FOLDER en_US|zh_CN
 
@@ -8,15 +8,17 @@
 
 #include "app/my_app.h"
 #include "model/catalogue/rv_model_manager_center.h"
+#include "model/rv_model_preset_control.h"
 #include "pages/main_window/algorithm_model_edit/algorithm_ctl.h"
 #include "pages/main_window/algorithm_model_edit/algorithm_model_edit.h"
 #include "pages/main_window/algorithm_model_edit/algorithm_model_list.h"
 #include "pages/main_window/effect_chain/effect_controller.h"
+#include "support/screenshot_args.h"
+#include "widgets/common/toast.h"
 #include "widgets/controls/animation_scale.h"
 #include "widgets/controls/filtered_line_edit.h"
 #include "widgets/knob_controls/rv_knob_control.h"
 #include "widgets/sliders/rv_algorithm_slider.h"
-#include "support/screenshot_args.h"
 
 #include <QApplication>
 #include <QDir>
@@ -104,5 +106,34 @@ int main(int argc, char** argv) {
     chain->setDrag(true);
     shoot(QStringLiteral("delete-area"));
     chain->setDrag(false);
+
+    // A threshold typed into the dynamics module's field, not yet sent, when the pedal switches
+    // to a preset with the same compressor in that place: the field keeps the focus and shows
+    // the new preset's value.
+    if (f.pedal().control({"footswitch", "0"}) && EditorFixture::waitUntil([] {
+            return RvModelPresetControl::sharedInstance().currentIndex == 0;
+        }) &&
+        f.select(EditorFixture::positionOfModule(0))) {
+        RvKnobControl* knob = f.knob(0);
+        if (knob && knob->slider()) {
+            // The toast of the module added above has gone by then.
+            const Toast::Durations toast = Toast::durations();
+            QTest::qWait(toast.lifeMs + toast.animationMs + 100);
+            FilteredLineEdit* field = knob->slider()->valueField();
+            QTest::mouseClick(field, Qt::LeftButton);
+            QTest::keyClick(field, Qt::Key_A, Qt::ControlModifier);
+            QTest::keyClicks(field, QStringLiteral("-33"));
+            f.pedal().control({"footswitch", "4"});
+            EditorFixture::waitUntil([&] {
+                return RvModelPresetControl::sharedInstance().currentIndex == 4 &&
+                       !field->isEditing();
+            });
+            shoot(QStringLiteral("typed-then-switched"));
+        } else {
+            ++failures;
+        }
+    } else {
+        ++failures;
+    }
     return failures == 0 ? 0 : 1;
 }

@@ -1,7 +1,8 @@
 // Takes pictures of the preset column's operations against a virtual pedal, in one language:
 // the main window in manage mode with two presets ticked and the toolbar under the list, the IR
 // tab with the pedal's 20 user IR names, an IR row's menu, the next row's menu after a preset
-// was cleared from its own row's menu, and Save As after the current preset was renamed.
+// was cleared from its own row's menu, Save As after the current preset was renamed, and
+// the main window once the pedal switched preset under an open Save As.
 //
 //   preset_ops_screenshots OUTPUT_FOLDER en_US|zh_CN
 //
@@ -125,6 +126,24 @@ int main(int argc, char** argv) {
         DialogHelper::dismiss(f.window());
     } else {
         ++failures;
+    }
+
+    // Save As open while the pedal switches to preset 50: the dialog is gone, the main window
+    // shows preset 50.
+    if (bar) {
+        QTest::mouseClick(bar->saveAsButton(), Qt::LeftButton);
+        const int before = f.presetDataNotices;
+        f.pedal->control({"footswitch", "50"});
+        if (!QTest::qWaitFor(
+                [&] {
+                    return f.presetDataNotices > before &&
+                           DialogHelper::openDialogs(f.window()).isEmpty();
+                },
+                5000))
+            ++failures;
+        // The list brings preset 50 into view.
+        QTest::qWaitFor([&] { return !f.source().scrollController().isAnimating(); }, 3000);
+        shoot(QStringLiteral("preset-ops-save-as-after-a-switch"));
     }
     return failures == 0 ? 0 : 1;
 }
