@@ -480,6 +480,29 @@ private slots:
         QVERIFY(!openMenu());  // a menu opens within the release that asks for it
     }
 
+    // A module's menu and the chain area's menu open while the pedal switches preset: the
+    // menu goes, so that nothing in it acts on the preset switched to.
+    void aMenuOpenWhileThePedalSwitchesPresetGoes() {
+        auto& model = RvModelPresetControl::sharedInstance();
+        const int first = model.currentIndex;
+        for (bool module : {true, false}) {
+            QVERIFY(session_->setChain({0, 4, 9}));
+            if (module)
+                rightClick(itemOf(4), &EffectItem::pictureRect);
+            else
+                rightClick(chain()->chainArea(), QPoint(20, 20));
+            QPointer<ContextMenu> menu = shownMenu();
+            QVERIFY(menu);
+            const int next = module ? 7 : first;
+            const std::shared_ptr<RvModelPreset> shown = model.currentPreset;
+            QVERIFY(session_->pedal().control({"footswitch", std::to_string(next)}));
+            QTRY_VERIFY_WITH_TIMEOUT(model.currentIndex == next && model.currentPreset != shown,
+                                     kWaitMs);
+            QTRY_VERIFY2_WITH_TIMEOUT(!menu || !menu->isOpen(), module ? "module" : "area",
+                                      kWaitMs);
+        }
+    }
+
     // The menus beside the modules: "Add" a category first (left half) or last (right half),
     // "Paste" the copied module first or last.
     void chainAreaMenus() {

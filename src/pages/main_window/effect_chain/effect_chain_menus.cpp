@@ -2,6 +2,7 @@
 
 #include "common/l10n/rv_translator.h"
 #include "pages/main_window/effect_chain/effect_controller.h"
+#include "widgets/common/preset_bound_dialog.h"
 #include "widgets/context_menu/context_menu.h"
 #include "widgets/context_menu/context_menu_entry.h"
 
@@ -62,7 +63,7 @@ void openChainAreaMenu(QWidget* context, EffectController& controller, bool left
                        QPoint windowPosition) {
     QPointer<EffectController> c(&controller);
     const bool copied = controller.copiedEffect().has_value();
-    showContextMenu(windowPosition, context, [c, leftHalf, copied](ContextMenu* menu) {
+    const ContextMenu::Builder entries = [c, leftHalf, copied](ContextMenu* menu) {
         ContextMenuEntry::Config add;
         add.iconPath = icon("dropdown_icon_add.png");
         add.text = rvTr(QStringLiteral("Add"));
@@ -92,5 +93,8 @@ void openChainAreaMenu(QWidget* context, EffectController& controller, bool left
             if (c) c->pasteInsertEffect(leftHalf ? 0 : static_cast<int>(c->effectList().size()));
         };
         return QList<QWidget*>{entry(menu, add), entry(menu, paste)};
-    }, menuWidth);
+    };
+    // The area stays across a switch of preset, unlike the modules and their menus: its entries
+    // would add to the preset switched to.
+    closeWhenThePresetChanges(showContextMenu(windowPosition, context, entries, menuWidth));
 }
