@@ -391,6 +391,22 @@ private slots:
             waitUntil([&] { return pedalEdit()["quickTarget"][1] == pedalEdit()["sequence"][0]; }));
     }
 
+    // A footswitch's list of functions open while the pedal switches preset: it closes, so that
+    // nothing is chosen for the preset switched to.
+    void aListOpenWhileThePresetChangesCloses() {
+        const int id = openWindow();
+        QVERIFY(id > 0);
+        QVERIFY(showsCurrentPreset(id));
+        QCOMPARE(act(id, {{"tab", footswitchTab}}), QStringLiteral("ok"));
+        QCOMPARE(act(id, {{"choose", "FootswitchContent/tap1"}}), QStringLiteral("ok"));
+        QVERIFY(shown(id)["fs"]["tap"][1]["open"] == true);
+        QVERIFY(pedal_->control({"footswitch", "5"}));
+        QVERIFY(waitUntil([] { return model().currentIndex == 5; }));
+        QVERIFY(waitUntil([&] { return shown(id)["fs"]["tap"][1]["open"] == false; }));
+        QVERIFY(pedal_->control({"footswitch", "3"}));
+        QVERIFY(waitUntil([] { return model().currentIndex == 3; }));
+    }
+
     // The reset question open while the pedal switches preset: it goes, and nothing resets the
     // footswitches of the preset switched to.
     void theResetQuestionGoesWhenThePresetChanges() {

@@ -14,6 +14,7 @@
 #include "pages/main_window/preset_settings/knob_content.h"
 #include "pages/main_window/preset_settings/preset_settings_look.h"
 #include "pages/main_window/preset_settings/preset_settings_test_queries.h"
+#include "widgets/dropdown_search/dropdown_search.h"
 
 #include <QEvent>
 #include <QPainter>
@@ -89,9 +90,14 @@ PresetSettingsbody::PresetSettingsbody(RvGlobalSettingWindow& window, QWidget* p
             &PresetSettingsbody::scheduleUpdate);
     GlobalEventBus::instance().subscribe<RvloadJsonFinishEvent>(
         this, [this](const RvloadJsonFinishEvent&) { scheduleUpdate(); });
-    // Another preset: the pages drop what was typed for the last one at once, before its record.
+    // Another preset: the pages drop what was typed for the last one at once, before its
+    // record, and an open list closes, as a choice from it would go to the new preset.
     GlobalEventBus::instance().subscribe<RvPresetChangedEvent>(
-        this, [this](const RvPresetChangedEvent&) { scheduleUpdate(); });
+        this, [this](const RvPresetChangedEvent&) {
+            for (DropdownSearch* field : findChildren<DropdownSearch*>())
+                field->closeDropDownSearch();
+            scheduleUpdate();
+        });
     retranslate();
     updatePages();
     preset_settings_test_queries::install(*this);

@@ -141,7 +141,8 @@ Json function(const FootswitchFunctionField* f) {
     return {{"name", str(f->shownName())},
             {"text", str(f->field()->getSelectedItem().value_or(QString()))},
             {"dot", f->dotColour().isValid() ? str(f->dotColour().name(QColor::HexArgb)) : ""},
-            {"items", field(f->field())["items"]}};
+            {"items", field(f->field())["items"]},
+            {"open", f->field()->isPopupOpen()}};
 }
 
 Json shown(PresetSettingsbody& body, RvGlobalSettingWindow& window) {
@@ -266,6 +267,7 @@ QString act(PresetSettingsbody& body, RvGlobalSettingWindow& window, const Json&
         if (!dropdown) return QStringLiteral("no drop-down at ") + path;
         clickCentre(dropdown);
         if (!dropdown->isPopupOpen()) return QStringLiteral("the list did not open");
+        if (!action.contains("index")) return {};  // left open, as a user who looks at it
         QListWidget* list = dropdown->popup()->list()->list();
         const int index = action.value("index", -1);
         const int row = int(dropdown->popup()->list()->shownItems().indexOf(index));
