@@ -23,6 +23,7 @@ public:
     TargetColumn* column(int n) const { return columns_[n]; }
     int pedal() const { return pedal_; }
 
+private:
     // What a column's range values are sent for: the preset (by its generation), and the
     // slot, module, model and parameter the column targets. A range value typed for one
     // target is not sent to another.
@@ -37,7 +38,6 @@ public:
     static RangeTarget rangeTarget(const RvModelPreset& preset, std::uint64_t generation,
                                    int entry);
 
-private:
     void closePopups();
     // The target of a column in the model's current preset now.
     RangeTarget liveTarget(int column) const;
