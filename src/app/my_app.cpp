@@ -4,6 +4,7 @@
 #include "app/app_settings.h"
 #include "common/conversion/conversion_rules.h"
 #include "common/l10n/rv_translator.h"
+#include "common/style/font_families.h"
 #include "common/task/batch/rv_batch_dialogs.h"
 #include "model/catalogue/rv_catalogue_lookup.h"
 #include "model/install_device_model.h"
@@ -39,15 +40,6 @@ void loadBundledFonts() {
 }
 
 }  // namespace
-
-QStringList MyApp::fontFamilies() {
-    return {QStringLiteral("Source"),
-            QStringLiteral("Source Sans 3"),
-            QStringLiteral("Source Han Sans SC"),
-            QStringLiteral("Noto Sans CJK SC"),
-            QStringLiteral("Noto Sans"),
-            QStringLiteral("DejaVu Sans")};
-}
 
 void MyApp::applyTheme() {
     loadBundledFonts();

@@ -21,9 +21,6 @@ public:
     QMainWindow& window() { return window_; }
     DeviceConnectorPage& homePage() { return *homePage_; }
 
-    // The text style's family, with the fallbacks used when "Source" is not installed.
-    static QStringList fontFamilies();
-
     // The run's fonts and palette; the settings windows take the same theme.
     static void applyTheme();
     // The main window's application-wide style sheet (its own background, its menus and text

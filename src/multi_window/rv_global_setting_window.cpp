@@ -1,7 +1,7 @@
 #include "multi_window/rv_global_setting_window.h"
 
-#include "app/my_app.h"
 #include "common/l10n/rv_translator.h"
+#include "common/style/font_families.h"
 #include "common/usb_tools/rv_device_manager.h"
 #include "model/catalogue/rv_model_manager_center.h"
 #include "model/records/global_data_struct.h"
@@ -54,7 +54,7 @@ RvGlobalSettingWindow::RvGlobalSettingWindow(WindowKey windowKey, QString title,
 
     titleLabel_ = new QLabel(this);
     QFont font;
-    font.setFamilies(MyApp::fontFamilies());
+    font.setFamilies(fontFamilies());
     font.setPixelSize(16);
     font.setBold(true);
     titleLabel_->setFont(font);
