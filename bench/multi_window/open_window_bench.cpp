@@ -5,8 +5,10 @@
 // device handle. The About window holds little more than a text, so it shows what any window
 // process costs before its pages. Reports only.
 //
-// VELMORA_WINDOW_PROGRAM, when set, is run in place of the editor for the windows (a script
-// that runs it under a memory profiler, for example).
+// The windows run in the tests' program of the settings windows, build/velmora-test-windows
+// (the editor with the windows' test queries, which the benchmark reads the window through);
+// VELMORA_WINDOW_PROGRAM, when set, is run in its place (a script that runs it under a memory
+// profiler, for example).
 
 #include "bench_support.h"
 #include "common/l10n/rv_translator.h"
@@ -19,6 +21,7 @@
 #include "multi_window/window_info.h"
 #include "platform/multi_window/multi_window_host.h"
 #include "support/pedal_process.h"
+#include "support/test_windows/test_windows_program.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -43,7 +46,6 @@ constexpr double kResidentGoalMiB = 40;
 
 int main(int argc, char** argv) {
     qputenv("QT_QPA_PLATFORM", "offscreen");
-    qputenv("VELMORA_TEST_QUERIES", "1");
     QApplication app(argc, argv);
     RvTranslator::instance().setLocale(RvLocalizations::englishLocale);
     RvModelManagerCenter::setDefaultCataloguePath(VELMORA_SOURCE_DIR "/assets/alg/alg_data.json");
@@ -65,8 +67,8 @@ int main(int argc, char** argv) {
     }
 
     RvMultiWindowManager& registry = RvMultiWindowManager::instance();
-    registry.host().setProgram(qEnvironmentVariable("VELMORA_WINDOW_PROGRAM",
-                                                    QStringLiteral(VELMORA_BUILD_DIR "/velmora")));
+    registry.host().setProgram(
+        qEnvironmentVariable("VELMORA_WINDOW_PROGRAM", testWindowsProgram()));
     Json lastState;
     registry.host().setHandler(
         [&](const QString& method, const std::optional<QString>& argument, int) {

@@ -6,8 +6,10 @@
 // under 30 ms), and the window process's resident memory once open and after the edits (goal
 // under 40 MiB), with the part of it that maps files. Reports only.
 //
-// VELMORA_WINDOW_PROGRAM, when set, is run in place of the editor for the window (a script
-// that runs it under a memory profiler, for example).
+// The window runs in the tests' program of the settings windows, build/velmora-test-windows
+// (the editor with the windows' test queries, which the benchmark reads the window through);
+// VELMORA_WINDOW_PROGRAM, when set, is run in its place (a script that runs it under a memory
+// profiler, for example).
 
 #include "bench_support.h"
 #include "common/event_bus/connection_events.h"
@@ -21,6 +23,7 @@
 #include "multi_window/rv_multi_window_manager.h"
 #include "platform/multi_window/multi_window_host.h"
 #include "support/pedal_process.h"
+#include "support/test_windows/test_windows_program.h"
 
 #include <QApplication>
 #include <QDeadlineTimer>
@@ -50,7 +53,6 @@ qint64 steadyNs() {
 
 int main(int argc, char** argv) {
     qputenv("QT_QPA_PLATFORM", "offscreen");
-    qputenv("VELMORA_TEST_QUERIES", "1");
     QApplication app(argc, argv);
     RvTranslator::instance().setLocale(RvLocalizations::englishLocale);
     RvModelManagerCenter::setDefaultCataloguePath(VELMORA_SOURCE_DIR "/assets/alg/alg_data.json");
@@ -78,8 +80,8 @@ int main(int argc, char** argv) {
                                                                });
 
     RvMultiWindowManager& registry = RvMultiWindowManager::instance();
-    registry.host().setProgram(qEnvironmentVariable("VELMORA_WINDOW_PROGRAM",
-                                                    QStringLiteral(VELMORA_BUILD_DIR "/velmora")));
+    registry.host().setProgram(
+        qEnvironmentVariable("VELMORA_WINDOW_PROGRAM", testWindowsProgram()));
     std::map<QString, QString> answers;
     registry.host().setHandler([&](const QString& method, const std::optional<QString>& argument,
                                    int) { answers[method] = argument.value_or(QString()); });

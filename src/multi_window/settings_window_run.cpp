@@ -8,7 +8,6 @@
 #include "multi_window/rv_global_setting_window.h"
 #include "multi_window/rv_multi_sub_window_manager.h"
 #include "multi_window/rv_multi_window_manager.h"
-#include "multi_window/settings_window_test_queries.h"
 #include "platform/multi_window/multi_window_client.h"
 #include "widgets/common/navigator.h"
 #include "widgets/files/rv_dialog_file_chooser.h"
@@ -17,6 +16,19 @@
 #include <QStringList>
 
 #include <cstdio>
+
+namespace {
+
+SettingsWindowCallWrapper& callWrapper() {
+    static SettingsWindowCallWrapper wrapper;
+    return wrapper;
+}
+
+}  // namespace
+
+void setSettingsWindowCallWrapper(SettingsWindowCallWrapper wrapper) {
+    callWrapper() = std::move(wrapper);
+}
 
 int runSettingsWindow(int argc, char** argv) {
     // Taken before the application sees them: it may remove arguments it understands.
@@ -62,9 +74,8 @@ int runSettingsWindow(int argc, char** argv) {
                                                     const std::optional<QString>& argument, int) {
         root->state().handleMethodCallback(method, argument);
     };
-    if (settings_window_test_queries::enabled())
-        handler = settings_window_test_queries::wrap(std::move(handler), *window, *client,
-                                                     arguments.value(2));
+    if (callWrapper())
+        handler = callWrapper()(std::move(handler), *window, *client, arguments.value(2));
     client->setHandler(std::move(handler));
     const int status = app.exec();
     RvMultiWindowManager::setMainWindowChannel(nullptr);

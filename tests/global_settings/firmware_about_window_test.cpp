@@ -67,7 +67,6 @@ class FirmwareAboutWindowTest : public QObject {
 
 private slots:
     void initTestCase() {
-        qputenv("VELMORA_TEST_QUERIES", "1");
         firmware_test::prepareRun(dir_.path());
         pedal_ = std::make_unique<PedalProcess>();
         pedal_->exportSocket();

@@ -1,7 +1,7 @@
 // The settings-window registry of the main window with real window processes of the editor:
 // this test program plays the main window, connected to a virtual pedal through the device
-// library, and the windows are `velmora multi_window ...` runs whose state the tests read with
-// the window's test queries.
+// library, and the windows are `velmora-test-windows multi_window ...` runs (the editor with the
+// windows' test queries) whose state the tests read with those queries.
 
 #include "common/event_bus/connection_events.h"
 #include "common/event_bus/global_event_bus.h"
@@ -301,6 +301,25 @@ private slots:
         QVERIFY(mainWindow.isVisible());
         QVERIFY(waitUntil([&] { return !mainWindow.isVisible(); }, 5000));
         QVERIFY(waitUntil([] { return registry().getAllSubWindowsIds().isEmpty(); }));
+    }
+
+    // The editor that users run answers no query of the tests, not even with the switch that
+    // once turned them on in its environment; its window still opens and follows its channel.
+    void theShippedEditorsWindowsAnswerNoTestQuery() {
+        registry().host().setProgram(QStringLiteral(VELMORA_BUILD_DIR "/velmora"));
+        qputenv("VELMORA_TEST_QUERIES", "1");
+        const int id = driver_.show(WindowKey::globalAbout);
+        qunsetenv("VELMORA_TEST_QUERIES");
+        registry().host().setProgram(testWindowsProgram());
+        QVERIFY(id > 0);
+        QVERIFY(registry().getAllSubWindowsIds().contains(id));
+        QCOMPARE(driver_.ask(id, "test.state", std::nullopt, 2000), std::nullopt);
+        QCOMPARE(driver_.ask(id, "test.widgets", std::nullopt, 500), std::nullopt);
+        QVERIFY(registry().getAllSubWindowsIds().contains(id));
+        // The same window of the tests' program answers.
+        driver_.closeAll();
+        const int tests = driver_.show(WindowKey::globalAbout);
+        QVERIFY(driver_.state(tests).is_object());
     }
 
     void aWindowOfAnUnknownKindEndsWithAClearMessage() {

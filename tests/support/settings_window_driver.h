@@ -1,8 +1,9 @@
 #pragma once
 
 // The main window's side of a test with real settings-window processes: the registry starts
-// `velmora multi_window ...` runs, and the tests read and drive them through the windows' test
-// queries, each answered by a call back to the main window.
+// `velmora-test-windows multi_window ...` runs (the editor with the windows' test queries,
+// support/test_windows), and the tests read and drive them through those queries, each
+// answered by a call back to the main window.
 
 #include "common/l10n/rv_translator.h"
 #include "common/usb_tools/rv_device_manager.h"
@@ -12,6 +13,7 @@
 #include "multi_window/rv_multi_window_manager.h"
 #include "platform/multi_window/multi_window_host.h"
 #include "support/pedal_process.h"
+#include "support/test_windows/test_windows_program.h"
 
 #include <QDeadlineTimer>
 #include <QList>
@@ -53,7 +55,7 @@ public:
     // Takes the main window's calls from the settings windows: each is kept, then handled as
     // the main window handles it.
     void install() {
-        registry().host().setProgram(QStringLiteral(VELMORA_BUILD_DIR "/velmora"));
+        registry().host().setProgram(testWindowsProgram());
         registry().host().setHandler(
             [this](const QString& method, const std::optional<QString>& argument, int from) {
                 calls.append({from, method, argument.value_or(QString())});
@@ -62,10 +64,9 @@ public:
     }
 
     // Plays a main window in English with the shipped catalogue and the device model, the
-    // windows' test queries on and their calls taken, and a virtual pedal that the started
+    // windows' calls taken, and a virtual pedal that the started
     // scan finds soon after (`connected`). Gives the pedal.
     std::unique_ptr<PedalProcess> startMainWindow() {
-        qputenv("VELMORA_TEST_QUERIES", "1");
         RvTranslator::instance().setLocale(RvLocalizations::englishLocale);
         RvModelManagerCenter::setDefaultCataloguePath(VELMORA_SOURCE_DIR
                                                       "/assets/alg/alg_data.json");

@@ -8,6 +8,7 @@
 #include "pages/main_window/app_bar/rv_menu_button.h"
 #include "platform/multi_window/multi_window_host.h"
 #include "rv_components/drum/rv_drum_widget.h"
+#include "support/test_windows/test_windows_program.h"
 #include "top_bar/connected_app.h"
 
 #include <QLabel>
@@ -78,10 +79,9 @@ class TopMenuTest : public QObject {
 
 private slots:
     void initTestCase() {
-        qputenv("VELMORA_TEST_QUERIES", "1");
         app_ = std::make_unique<ConnectedApp>();
         QVERIFY(app_->start());
-        registry().host().setProgram(QStringLiteral(VELMORA_BUILD_DIR "/velmora"));
+        registry().host().setProgram(testWindowsProgram());
         registry().host().setHandler(
             [this](const QString& method, const std::optional<QString>& argument, int from) {
                 if (method == QLatin1String("test.state"))

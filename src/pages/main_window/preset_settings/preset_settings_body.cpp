@@ -13,7 +13,6 @@
 #include "pages/main_window/preset_settings/footswitch_content.h"
 #include "pages/main_window/preset_settings/knob_content.h"
 #include "pages/main_window/preset_settings/preset_settings_look.h"
-#include "pages/main_window/preset_settings/preset_settings_test_queries.h"
 #include "widgets/dropdown_search/dropdown_search.h"
 
 #include <QEvent>
@@ -100,7 +99,6 @@ PresetSettingsbody::PresetSettingsbody(RvGlobalSettingWindow& window, QWidget* p
         });
     retranslate();
     updatePages();
-    preset_settings_test_queries::install(*this);
 }
 
 void PresetSettingsbody::scheduleUpdate() {

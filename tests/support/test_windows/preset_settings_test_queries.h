@@ -2,7 +2,8 @@
 
 class PresetSettingsbody;
 
-// Test queries of the Preset Settings window (only with VELMORA_TEST_QUERIES=1):
+// Test queries of the Preset Settings window, put in front of its run by the tests' program of
+// the windows with `install` once the body is made:
 //   "test.preset.shown"  what the body shows now, as JSON: the tab, each page's fields, the
 //                        open dialogs, the window's record, its recent debug lines, and when
 //                        the last action and the last update were (steady clock, ns);

@@ -1,4 +1,4 @@
-#include "multi_window/settings_window_test_input.h"
+#include "support/test_windows/settings_window_test_input.h"
 
 #include "widgets/common/dialog_helper.h"
 #include "widgets/common/overlay_route.h"

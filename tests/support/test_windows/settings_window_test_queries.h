@@ -8,9 +8,9 @@
 
 class RvGlobalSettingWindow;
 
-// Queries that let the tests look into a settings window's run through its channel. They
-// exist only when the environment variable VELMORA_TEST_QUERIES is "1"; every other run
-// handles no such call, and in such a run the controls do not animate. Each answer goes back to
+// Queries that let the tests look into a settings window's run through its channel. Only the
+// tests' own program of the windows (build/velmora-test-windows) answers them; the editor that
+// users run has none. In that program the controls do not animate. Each answer goes back to
 // the main window as a call of the same name.
 //   "test.state"       the kind, the shown title and visibility, the calls received so far, the
 //                      handle of the current device, the equaliser and global records, the
@@ -28,8 +28,6 @@ class RvGlobalSettingWindow;
 //                      (the four answer "ok" or what they could not do)
 // A page adds queries of its own with `addPageQuery`.
 namespace settings_window_test_queries {
-
-bool enabled();
 
 // A page's own queries: given every "test." call that the list above does not hold, true when
 // it took the call (it then answers through the channel itself).

@@ -1,14 +1,14 @@
-#include "pages/main_window/preset_settings/preset_settings_test_queries.h"
+#include "support/test_windows/preset_settings_test_queries.h"
 
 #include "model/records/rv_model_preset.h"
 #include "multi_window/rv_global_setting_window.h"
-#include "multi_window/settings_window_test_queries.h"
 #include "pages/main_window/preset_settings/ctrl_settings_content.h"
 #include "pages/main_window/preset_settings/exp_content.h"
 #include "pages/main_window/preset_settings/footswitch_content.h"
 #include "pages/main_window/preset_settings/knob_content.h"
 #include "pages/main_window/preset_settings/preset_settings_body.h"
 #include "pages/main_window/preset_settings/target_column.h"
+#include "support/test_windows/settings_window_test_queries.h"
 #include "widgets/common/close_cross_button.h"
 #include "widgets/common/dialog_helper.h"
 #include "widgets/common/overlay_route.h"
@@ -288,7 +288,6 @@ QString act(PresetSettingsbody& body, RvGlobalSettingWindow& window, const Json&
 }  // namespace
 
 void install(PresetSettingsbody& body) {
-    if (!settings_window_test_queries::enabled()) return;
     static bool keeping = false;
     if (!keeping) previousHandler() = qInstallMessageHandler(keepLine);
     keeping = true;

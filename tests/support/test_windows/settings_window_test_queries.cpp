@@ -1,4 +1,4 @@
-#include "multi_window/settings_window_test_queries.h"
+#include "support/test_windows/settings_window_test_queries.h"
 
 #include "common/usb_tools/rv_device_manager.h"
 #include "model/records/global_data_struct.h"
@@ -6,7 +6,7 @@
 #include "multi_window/device_handle_text.h"
 #include "multi_window/rv_global_setting_window.h"
 #include "multi_window/rv_multi_window_manager.h"
-#include "multi_window/settings_window_test_input.h"
+#include "support/test_windows/settings_window_test_input.h"
 #include "widgets/controls/animation_scale.h"
 
 #include <QDir>
@@ -79,10 +79,6 @@ std::vector<PageQuery>& pageQueries() {
 
 void addPageQuery(PageQuery query) {
     pageQueries().push_back(std::move(query));
-}
-
-bool enabled() {
-    return qgetenv("VELMORA_TEST_QUERIES") == "1";
 }
 
 MultiWindowClient::CallHandler wrap(MultiWindowClient::CallHandler handler,
