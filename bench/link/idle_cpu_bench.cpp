@@ -195,6 +195,8 @@ int main(int argc, char** argv) {
     setenv("QT_QPA_PLATFORM", "offscreen", 1);
     // The editor keeps its settings in the pedal's temporary folder, not the user's.
     setenv("XDG_CONFIG_HOME", pedal.folder().c_str(), 1);
+    // And its one-editor lock there too, so a running editor does not end the measured one.
+    setenv("XDG_RUNTIME_DIR", pedal.folder().c_str(), 1);
 
     std::printf("idle cost of velmora (all its threads):\n");
     if (only.empty() || only == "connected") {

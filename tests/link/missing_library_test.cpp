@@ -22,8 +22,12 @@ TEST(MissingLibrary, EditorPrintsAClearLineAtEachTickAndKeepsRunning) {
     ASSERT_TRUE(QDir(folder.path()).mkpath("assets/alg"));  // everything but assets/lib
 
     QProcess run;
+    // Its own runtime folder: the editor holds its one-editor lock there.
+    ASSERT_TRUE(QDir().mkdir(folder.filePath("runtime"),
+                             QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert("QT_QPA_PLATFORM", "offscreen");
+    env.insert("XDG_RUNTIME_DIR", folder.filePath("runtime"));
     run.setProcessEnvironment(env);
     run.setProcessChannelMode(QProcess::SeparateChannels);
     run.start(editor, {});

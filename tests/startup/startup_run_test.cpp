@@ -1,77 +1,15 @@
 // The editor as the user starts it: build/velmora against a virtual pedal, with its settings
 // in a private folder, watched through its debug lines.
 
+#include "startup/editor_run.h"
 #include "support/pedal_process.h"
 
-#include <QProcess>
-#include <QRegularExpression>
 #include <QStringList>
-#include <QTemporaryDir>
 #include <QTest>
 
 namespace {
 
-const QString kSent = QStringLiteral("-上位机发送的请求命令地址：");
 const QString kStatus = QStringLiteral("ConnectionStatusController.status:");
-
-// One running editor and everything it printed.
-class EditorRun {
-public:
-    explicit EditorRun(const PedalProcess& pedal) {
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-        env.insert(QStringLiteral("VELMORA_PEDAL_SOCKET"),
-                   QString::fromStdString(pedal.socketPath()));
-        env.insert(QStringLiteral("HOME"), home_.path());
-        env.insert(QStringLiteral("XDG_CONFIG_HOME"), home_.path() + QStringLiteral("/config"));
-        process_.setProcessEnvironment(env);
-        process_.setProgram(QStringLiteral(VELMORA_BUILD_DIR "/velmora"));
-        process_.start();
-    }
-    ~EditorRun() {
-        process_.kill();
-        process_.waitForFinished(3000);
-    }
-
-    // Every line printed so far.
-    QStringList lines() {
-        process_.waitForReadyRead(0);
-        buffer_ += QString::fromUtf8(process_.readAllStandardError());
-        return buffer_.split(QLatin1Char('\n'));
-    }
-    // Waits up to `ms` until a line ending in `text` has been printed at least `count` times.
-    bool waitFor(const QString& text, int count = 1, int ms = 15000) {
-        QDeadlineTimer deadline(ms);
-        while (!deadline.hasExpired()) {
-            if (occurrences(text) >= count) return true;
-            process_.waitForReadyRead(50);
-        }
-        return occurrences(text) >= count;
-    }
-    int occurrences(const QString& text) {
-        const QStringList all = lines();
-        return static_cast<int>(std::count_if(
-            all.begin(), all.end(), [&](const QString& l) { return l.trimmed().endsWith(text); }));
-    }
-    // The addresses of the messages sent, in order, from line `from` on.
-    QStringList sentAddresses(int from = 0) {
-        QStringList result;
-        const QStringList all = lines();
-        for (int i = from; i < all.size(); ++i) {
-            const int at = all[i].indexOf(kSent);
-            if (at >= 0) result << all[i].mid(at + kSent.size()).trimmed();
-        }
-        return result;
-    }
-    QString configFile() const {
-        return home_.path() + QStringLiteral("/config/Velmora/Velmora.conf");
-    }
-
-private:
-    QTemporaryDir home_;
-    QProcess process_;
-    QString buffer_;
-};
 
 // The load sequence after the probes: preset list, current preset (its index, then its
 // data), modified flag, user IRs, global record, drum settings, equaliser.
