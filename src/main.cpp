@@ -1,5 +1,6 @@
 #include "app/app_settings.h"
 #include "app/my_app.h"
+#include "app/single_editor.h"
 #include "multi_window/settings_window_run.h"
 
 #include <QApplication>
@@ -16,12 +17,17 @@ int main(int argc, char** argv) {
     QCoreApplication::setOrganizationName(QStringLiteral("Velmora"));
     QCoreApplication::setApplicationName(QStringLiteral("Velmora"));
 
+    // One main window per user: a second start brings the running editor forward and ends.
+    SingleEditor single;
+    if (const std::optional<int> status = single.claimOrHandOver()) return *status;
+
     QSettings settings;
     const app_settings::StartupSettings stored = app_settings::readStartupSettings(settings);
     const QString locale =
         app_settings::localeFor(stored.softwareLanguage, QLocale::system().name());
 
     MyApp myApp(locale);
+    single.setWindow(&myApp.window());
     myApp.showWindow(stored.windowSize, stored.firstInstallation);
     return app.exec();
 }
