@@ -120,6 +120,8 @@ void RvGlobalSettingWindow::changeEvent(QEvent* event) {
 }
 
 void RvGlobalSettingWindow::retranslate() {
+    // The title bar follows the language as the top bar does.
+    setWindowTitle(rvTr(title));
     titleLabel_->setText(rvTr(title));
 }
 

@@ -64,7 +64,6 @@ int runSettingsWindow(int argc, char** argv) {
     // The firmware page chooses its file through the system's file dialog.
     RvDialogFileChooser::install();
     Navigator::setNavigatorKey(window.get());
-    window->setWindowTitle(rvTr(window->title));
     window->initState();
 
     multi_window_top_window::attach(*client, window.get());

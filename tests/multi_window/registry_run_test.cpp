@@ -143,8 +143,11 @@ private slots:
             driver_.show(WindowKey::globalEQ, RvMultiWindowManager::pageData(WindowKey::globalEQ));
         registry().notificationAllWindow("updateLocale", "zh");
         registry().notificationAllWindow("updateLocale", code);
+        // The top bar and the title bar alike.
         QVERIFY(waitUntil([&] {
-            return QString::fromStdString(driver_.state(id)["title"].get<std::string>()) == title;
+            const Json state = driver_.state(id);
+            return QString::fromStdString(state["title"].get<std::string>()) == title &&
+                   QString::fromStdString(state["windowTitle"].get<std::string>()) == title;
         }));
     }
 

@@ -106,6 +106,7 @@ MultiWindowClient::CallHandler wrap(MultiWindowClient::CallHandler handler,
             Json state{
                 {"kind", windowKeyText(target->windowKey).toStdString()},
                 {"title", target->shownTitle().toStdString()},
+                {"windowTitle", target->windowTitle().toStdString()},
                 {"visible", target->isVisible()},
                 {"calls", *calls},
                 {"device", device ? deviceHandleText(device->deviceHandle()).toStdString() : ""},
