@@ -3,6 +3,7 @@
 #include "app/accent_caret.h"
 #include "app/app_settings.h"
 #include "common/conversion/conversion_rules.h"
+#include "common/l10n/rv_toolkit_translations.h"
 #include "common/l10n/rv_translator.h"
 #include "common/style/font_families.h"
 #include "common/task/batch/rv_batch_dialogs.h"
@@ -70,6 +71,7 @@ void MyApp::applyStyleSheet() {
 
 MyApp::MyApp(const QString& locale) {
     RvTranslator::instance().setLocale(locale);
+    rv_toolkit_translations::install();
     setConversionTranslator([](const QString& text) { return rvTr(text); });
     installDeviceModel();
     installCatalogueLookup();

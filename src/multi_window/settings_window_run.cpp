@@ -2,6 +2,7 @@
 
 #include "app/my_app.h"
 #include "common/conversion/conversion_rules.h"
+#include "common/l10n/rv_toolkit_translations.h"
 #include "common/l10n/rv_translator.h"
 #include "model/catalogue/rv_catalogue_lookup.h"
 #include "multi_window/facility/multi_window_top_window.h"
@@ -58,6 +59,7 @@ int runSettingsWindow(int argc, char** argv) {
     }
 
     RvTranslator::instance().setLocale(RvLocalizations::englishLocale);
+    rv_toolkit_translations::install();
     setConversionTranslator([](const QString& text) { return rvTr(text); });
     installCatalogueLookup();
     MyApp::applyTheme();

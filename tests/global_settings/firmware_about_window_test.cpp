@@ -112,6 +112,37 @@ private slots:
         driver_.closeAll();
     }
 
+    // In Chinese the window's title bar is Chinese, and so are the toolkit's own texts of its
+    // file dialog; both follow the main window's language while the dialog is open.
+    void theTitleBarAndTheFileDialogFollowTheLanguage() {
+        RvTranslator::instance().setLocale(RvLocalizations::chineseLocale);
+        const int id = driver_.show(WindowKey::globalFW);
+        QVERIFY(id > 0);
+        QVERIFY(waitUntil([&] {
+            return QString::fromStdString(driver_.state(id)["windowTitle"].get<std::string>()) ==
+                   rvTr("Firmware Update");
+        }));
+        QCOMPARE(driver_.click(id, "fwBrowseButton"), QString("ok"));
+        const auto dialogShows = [&](const char* lookIn, const char* fileName) {
+            return waitUntil([&] {
+                return driver_.text(id, "lookInLabel") == QString::fromUtf8(lookIn) &&
+                       driver_.text(id, "fileNameLabel") == QString::fromUtf8(fileName);
+            });
+        };
+        QVERIFY(dialogShows("查找范围：", "文件名称(&N)："));
+        registry().notificationAllWindow("updateLocale", "en");
+        QVERIFY(dialogShows("Look in:", "File &name:"));
+        registry().notificationAllWindow("updateLocale", "zh");
+        QVERIFY(dialogShows("查找范围：", "文件名称(&N)："));
+        QCOMPARE(driver_.answerFileDialog(id, std::nullopt), QString("ok"));
+        closeWarning(id);
+
+        RvTranslator::instance().setLocale(RvLocalizations::englishLocale);
+        registry().notificationAllWindow("updateLocale", "en");
+        QVERIFY(waitUntil([&] { return driver_.state(id)["windowTitle"] == "Firmware Update"; }));
+        driver_.closeAll();
+    }
+
     void firmwareWindowRefusesWrongFilesAndHandsOverAFirmwareFile() {
         const QString folder = "a folder with a rather long name for the path field";
         QVERIFY(QDir(dir_.path()).mkpath(folder));

@@ -1,6 +1,6 @@
 // Takes pictures of the Global Settings, Firmware Update and About windows in one language:
 // each window as its run builds it, at its own size; the global settings scrolled to its end;
-// the firmware window with its warning.
+// the firmware window with its warning and its file dialog.
 //
 //   settings_screenshots OUTPUT_FOLDER en_US|zh_CN
 //
@@ -8,17 +8,20 @@
 
 #include "app/my_app.h"
 #include "common/conversion/conversion_rules.h"
+#include "common/l10n/rv_toolkit_translations.h"
 #include "common/l10n/rv_translator.h"
 #include "model/records/global_data_struct.h"
 #include "multi_window/rv_global_setting_window.h"
 #include "multi_window/rv_multi_sub_window_manager.h"
 #include "multi_window/window_creation_text.h"
 #include "widgets/common/navigator.h"
+#include "widgets/files/rv_dialog_file_chooser.h"
 #include "support/screenshot_args.h"
 
 #include <QAbstractButton>
 #include <QApplication>
 #include <QDir>
+#include <QFileDialog>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QTest>
@@ -58,6 +61,8 @@ int main(int argc, char** argv) {
     const QString locale = args->locale;
     const QString tag = args->tag;
     RvTranslator::instance().setLocale(locale);
+    rv_toolkit_translations::install();
+    RvDialogFileChooser::install();
     setConversionTranslator([](const QString& text) { return rvTr(text); });
     MyApp::applyTheme();
     int failures = 0;
@@ -85,6 +90,16 @@ int main(int argc, char** argv) {
         for (QAbstractButton* button : window->findChildren<QAbstractButton*>())
             if (button->objectName() == QLatin1String("fwUpdateButton")) button->click();
         failures += !save(window.get(), out, "firmware-update-warning-" + tag);
+        for (QAbstractButton* button : window->findChildren<QAbstractButton*>())
+            if (button->objectName() == QLatin1String("fwBrowseButton")) button->click();
+        QTest::qWait(400);
+        if (auto* dialog = window->findChild<QFileDialog*>()) {
+            dialog->setDirectory(QDir::tempPath());
+            failures += !save(dialog, out, "firmware-file-dialog-" + tag);
+            dialog->reject();
+        } else {
+            ++failures;
+        }
     }
     {
         auto window = open(WindowKey::globalAbout, nullptr);

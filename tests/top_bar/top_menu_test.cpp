@@ -6,13 +6,18 @@
 #include "multi_window/rv_link_launcher.h"
 #include "multi_window/rv_multi_window_manager.h"
 #include "pages/main_window/app_bar/rv_menu_button.h"
+#include "pages/main_window/preset_list/preset_list_controller.h"
+#include "pages/main_window/preset_list/preset_list_widget.h"
 #include "platform/multi_window/multi_window_host.h"
 #include "rv_components/drum/rv_drum_widget.h"
 #include "support/test_windows/test_windows_program.h"
 #include "top_bar/connected_app.h"
 
+#include <QDialogButtonBox>
+#include <QFileDialog>
 #include <QLabel>
 #include <QMenu>
+#include <QPushButton>
 #include <QToolButton>
 #include <QtTest>
 
@@ -40,6 +45,12 @@ std::optional<int> openWindowOf(WindowKey key) {
         if (info.key == key && registry().getAllSubWindowsIds().contains(info.windowId))
             return info.windowId;
     return std::nullopt;
+}
+
+QFileDialog* openFileDialog() {
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (auto* d = qobject_cast<QFileDialog*>(w); d && d->isVisible()) return d;
+    return nullptr;
 }
 
 QString chinese(const char* english) {
@@ -75,6 +86,30 @@ class TopMenuTest : public QObject {
             return false;
         });
         return state;
+    }
+
+    // Opens the preset import's file dialog with its button, as the user does, and gives what
+    // the dialog shows: its title, its "Look in:" and file name labels and its buttons; then
+    // cancels it.
+    QStringList importDialogTexts() {
+        auto* list = app_->find<RvPresetListWidget>();
+        if (!list->source()->manageMode())
+            QTest::mouseClick(list->manageButton(), Qt::LeftButton);
+        // The import goes to the ticked presets.
+        list->source()->selectedIndexes.set({0});
+        QTest::mouseClick(list->findChild<QAbstractButton*>("toolbarImport"), Qt::LeftButton);
+        if (!waitUntil([] { return openFileDialog() != nullptr; })) return {"no file dialog"};
+        QFileDialog* dialog = openFileDialog();
+        QStringList texts{dialog->windowTitle()};
+        for (const char* name : {"lookInLabel", "fileNameLabel"})
+            texts << dialog->findChild<QLabel*>(name)->text();
+        for (QAbstractButton* button : dialog->findChild<QDialogButtonBox*>()->buttons())
+            texts << button->text();
+        dialog->reject();
+        waitUntil([] { return openFileDialog() == nullptr; });
+        list->source()->selectedIndexes.set({});
+        QTest::mouseClick(list->manageButton(), Qt::LeftButton);
+        return texts;
     }
 
 private slots:
@@ -171,13 +206,22 @@ private slots:
         auto* drum = app_->find<RvDrumWidget>();
         QTRY_COMPARE(drum->syncButton()->text(), chinese("Sync"));
         QTRY_VERIFY(entry(menuButton()->menu(), chinese("Global Settings")));
-        // Every open settings window shows its title in Chinese.
+        // Every open settings window shows its title in Chinese, on its top bar and its title
+        // bar.
         for (auto [id, title] : {std::pair{about, "About"}, std::pair{eq, "Global EQ"}})
             QVERIFY2(waitUntil([&] {
-                         return QString::fromStdString(
-                                    windowState(id)["title"].get<std::string>()) == chinese(title);
+                         const Json state = windowState(id);
+                         return QString::fromStdString(state["title"].get<std::string>()) ==
+                                    chinese(title) &&
+                                QString::fromStdString(state["windowTitle"].get<std::string>()) ==
+                                    chinese(title);
                      }),
                      title);
+        // The toolkit's own texts of the file dialog are Chinese too.
+        QCOMPARE(importDialogTexts(),
+                 (QStringList{chinese("Import Preset"), QString::fromUtf8("查找范围："),
+                              QString::fromUtf8("文件名称(&N)："), QString::fromUtf8("打开(&O)"),
+                              QString::fromUtf8("取消")}));
         // Stored for the next start, which opens in Chinese.
         {
             QSettings settings;
@@ -189,7 +233,12 @@ private slots:
 
         QVERIFY(choose("English"));
         QTRY_COMPARE(drum->syncButton()->text(), QStringLiteral("Sync"));
-        QVERIFY(waitUntil([&] { return windowState(about)["title"] == "About"; }));
+        QVERIFY(waitUntil([&] {
+            const Json state = windowState(about);
+            return state["title"] == "About" && state["windowTitle"] == "About";
+        }));
+        QCOMPARE(importDialogTexts(), (QStringList{"Import Preset", "Look in:", "File &name:",
+                                                   "&Open", "Cancel"}));
         QSettings settings;
         QCOMPARE(app_settings::readStartupSettings(settings).softwareLanguage.value_or(QString()),
                  QStringLiteral("en"));

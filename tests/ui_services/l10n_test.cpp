@@ -1,6 +1,8 @@
 // The text tables against the list of every text the screens show, and the lookup rules.
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
+#include <QEvent>
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -9,6 +11,7 @@
 #include <QUrl>
 
 #include "common/l10n/rv_localizations.h"
+#include "common/l10n/rv_toolkit_translations.h"
 #include "common/l10n/rv_translator.h"
 #include "common/l10n/text_overflow_util.h"
 
@@ -159,6 +162,45 @@ TEST(Translation, LinksAddressEachLanguagesSite) {
                   {rvTr(RvLinks::homePage), rvTr(RvLinks::productPage), rvTr(RvLinks::contactPage)})
                   .size(),
               3);
+}
+
+// Qt's own texts come in the language of the table in use, from Qt's translations (installed
+// by the setup), and each change of language re-translates the widgets once.
+TEST(ToolkitTexts, FollowTheTableInUse) {
+    int argc = 1;
+    char name[] = "l10n_test";
+    char* argv[] = {name, nullptr};
+    QCoreApplication app(argc, argv);
+    struct Counter : QObject {
+        int changes = 0;
+        bool eventFilter(QObject*, QEvent* event) override {
+            if (event->type() == QEvent::LanguageChange) ++changes;
+            return false;
+        }
+    } counter;
+    app.installEventFilter(&counter);
+    rv_toolkit_translations::install();
+    QCoreApplication::processEvents();
+
+    const QString chinese = QString::fromUtf8("查找范围：");
+    const struct {
+        const char* locale;
+        QString lookIn;
+    } cases[] = {
+        {"zh_CN", chinese},
+        {"en_US", "Look in:"},
+        {"zh_TW", chinese},  // the texts are zh_CN's, and so are Qt's
+        {"de_DE", "Look in:"},  // shown in English, not German
+        {"zh", chinese},
+        {"", "Look in:"},
+    };
+    for (const auto& c : cases) {
+        counter.changes = 0;
+        RvTranslator::instance().setLocale(c.locale);
+        QCoreApplication::processEvents();
+        EXPECT_EQ(QCoreApplication::translate("QFileDialog", "Look in:"), c.lookIn) << c.locale;
+        EXPECT_EQ(counter.changes, 1) << c.locale;
+    }
 }
 
 TEST(BreakWord, InsertsAZeroWidthSpaceAfterEveryCharacter) {

@@ -9,18 +9,18 @@ QString languageOf(const QString& localeName) {
     return localeName.section(QLatin1Char('_'), 0, 0).section(QLatin1Char('-'), 0, 0);
 }
 
-// The table named after the locale, else a table of the same language under another country
-// (a Chinese language of any region uses "zh_CN"), else none.
-const RvLocalizations::Table* tableFor(const QString& localeName) {
+// The name of the table named after the locale, else of a table of the same language under
+// another country (a Chinese language of any region uses "zh_CN"), else empty.
+QString tableNameFor(const QString& localeName) {
     const auto& tables = RvLocalizations::keys();
     QString name = localeName;
     name.replace(QLatin1Char('-'), QLatin1Char('_'));
-    if (auto it = tables.constFind(name); it != tables.constEnd()) return &it.value();
+    if (tables.contains(name)) return name;
     const QString language = languageOf(name);
     for (auto it = tables.constBegin(); it != tables.constEnd(); ++it) {
-        if (languageOf(it.key()) == language) return &it.value();
+        if (languageOf(it.key()) == language) return it.key();
     }
-    return nullptr;
+    return {};
 }
 
 }  // namespace
@@ -33,10 +33,16 @@ RvTranslator& RvTranslator::instance() {
 void RvTranslator::setLocale(const QString& localeName) {
     if (localeName == locale_) return;
     locale_ = localeName;
-    current_ = locale_.isEmpty() ? nullptr : tableFor(locale_);
+    const QString table = locale_.isEmpty() ? QString() : tableNameFor(locale_);
+    current_ = table.isEmpty() ? nullptr : &RvLocalizations::keys().constFind(table).value();
+    tableLocale_ = table.isEmpty() && !locale_.isEmpty() ? fallbackLocale() : table;
     emit localeChanged(locale_);
     if (auto* app = QCoreApplication::instance())
         QCoreApplication::postEvent(app, new QEvent(QEvent::LanguageChange));
+}
+
+QString RvTranslator::tableLocale() const {
+    return tableLocale_;
 }
 
 QString RvTranslator::translate(const QString& text) const {

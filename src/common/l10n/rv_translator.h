@@ -20,6 +20,10 @@ public:
     // language: every text shows itself.
     void setLocale(const QString& localeName);
     QString locale() const { return locale_; }
+    // The name of the table the texts are shown from: the current language's ("zh_CN" for a
+    // Chinese language of any region), the fallback's for a language with no table, empty
+    // without a language.
+    QString tableLocale() const;
     static QString fallbackLocale() { return RvLocalizations::englishLocale; }
 
     // The text to show for `text` in the current language.
@@ -32,6 +36,7 @@ private:
     RvTranslator() = default;
 
     QString locale_;
+    QString tableLocale_;
     const RvLocalizations::Table* current_ = nullptr;
 };
 
