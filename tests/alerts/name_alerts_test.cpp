@@ -1,6 +1,6 @@
 // The rename and save-as alerts as a user meets them: what each kind of typed or pasted name
 // becomes in the field, what reaches the callback, and what is refused with the length hint;
-// Enter, the buttons, the close picture, Escape and a tap beside the alert.
+// Enter, the buttons, Escape and a tap beside the alert (they have no close picture).
 #include <QAbstractButton>
 #include <QClipboard>
 #include <QLabel>
@@ -11,6 +11,7 @@
 #include "alerts/alert_test_window.h"
 #include "rv_components/alerts/name_rules.h"
 #include "rv_components/alerts/rv_alert_widget.h"
+#include "widgets/common/close_cross_button.h"
 #include "widgets/dropdown_search/dropdown_popup.h"
 #include "widgets/dropdown_search/dropdown_search.h"
 #include "widgets/dropdown_search/selection_widget.h"
@@ -200,7 +201,7 @@ private slots:
         QTest::addColumn<int>("kind");
         QTest::addColumn<QString>("how");
         QTest::addColumn<QString>("sent");
-        const char* hows[] = {"enter", "cancel", "close picture", "escape", "tap beside"};
+        const char* hows[] = {"enter", "cancel", "escape", "tap beside"};
         const struct {
             Kind kind;
             const char* name;
@@ -224,9 +225,10 @@ private slots:
         QCOMPARE(w.top(), alert);
         auto* field = child<QLineEdit>(alert, "name");
         QVERIFY(field->hasFocus());
+        // Its own buttons are the only ones: no close picture.
+        QCOMPARE(alert->findChildren<CloseCrossButton*>().size(), 0);
         if (how == "enter") QTest::keyClick(field, Qt::Key_Return);
         if (how == "cancel") click(child(alert, "cancel"));
-        if (how == "close picture") click(child(alert, "close"));
         if (how == "escape") QTest::keyClick(field, Qt::Key_Escape);
         if (how == "tap beside") w.tapBeside();
         QCOMPARE(calls, sent.isEmpty() ? QStringList() : QStringList{sent});

@@ -132,14 +132,9 @@ QVBoxLayout* cardColumn(RvAlert* alert, int width) {
 void addTitle(RvAlert* alert, QVBoxLayout* column, const QString& title, const char* colour,
               const char* ruleColour, bool bold) {
     QWidget* card = alert->card();
-    auto* top = new QHBoxLayout;
     QLabel* text = label(title, "title", colour, 16, card, bold);
     if (bold) text->setStyleSheet(text->styleSheet() + QStringLiteral(" font-weight: bold;"));
-    top->addWidget(text, 1);
-    QAbstractButton* cross = closeCross(card);
-    QObject::connect(cross, &QAbstractButton::clicked, alert, &RvAlert::closeRoute);
-    top->addWidget(cross, 0, Qt::AlignTop);
-    column->addLayout(top);
+    column->addWidget(text);
     if (ruleColour) {
         column->addSpacing(14);
         column->addWidget(rule(ruleColour, card));

@@ -62,8 +62,8 @@ namespace alert_parts {
 RvAlert* makeAlert(QWidget* context);
 // The card's column, `width` wide with the alerts' margins.
 QVBoxLayout* cardColumn(RvAlert* alert, int width);
-// The title in `colour` with the close picture at its right; with `ruleColour`, the rule under
-// it.
+// The title in `colour`, with no close picture: "Cancel" or a tap beside the alert closes it;
+// with `ruleColour`, the rule under it.
 void addTitle(RvAlert* alert, QVBoxLayout* column, const QString& title, const char* colour,
               const char* ruleColour, bool bold = false);
 // A label in a column `leftWidth` wide and its field or text beside it.
