@@ -279,29 +279,30 @@ PICTURES = {
 }
 
 # The About picture, the same for both languages: the pedal on a dark stage with an accent
-# glow under it and the signal line running through it.
-ABOUT = ((560, 300), [
-    (rounded_rect(0, 0, 560, 300, 6), (0x12, 0x12, 0x13)),
-    (lambda x, y: math.hypot((x - 280) / 2.6, y - 250) - 60, (0x3A, 0x2C, 0x14)),
-    (lambda x, y: math.hypot((x - 280) / 2.6, y - 250) - 36, (0x6B, 0x4E, 0x20)),
-    (segment(20, 150, 150, 150, 3), OUTLINE),
-    (segment(410, 150, 540, 150, 3), ACCENT),
-    (rounded_rect(150, 60, 410, 240, 16), (0x26, 0x27, 0x29)),
-    (rect_outline(150, 60, 410, 240, 16, 3), OUTLINE),
-    (rounded_rect(176, 84, 290, 130, 4), (0x0B, 0x0B, 0x0C)),
-    (rect_outline(176, 84, 290, 130, 4, 2), ACCENT),
-    (segment(190, 100, 250, 100, 3), ACCENT),
-    (segment(190, 114, 232, 114, 3), OUTLINE),
-    (ring(352, 107, 20, 5), TEXT),
-    (segment(352, 107, 352, 92, 4), ACCENT),
-    (circle(200, 196, 19), OUTLINE),
-    (circle(253, 196, 19), OUTLINE),
-    (circle(307, 196, 19), OUTLINE),
-    (circle(360, 196, 19), ACCENT),
-    (circle(200, 196, 9), DARK),
-    (circle(253, 196, 9), DARK),
-    (circle(307, 196, 9), DARK),
-    (circle(360, 196, 9), DARK),
+# glow under it and the signal line running through it. At 580 x 270, covering the width of
+# the About window's 270-high area (564 px), it shows whole, without scrolling.
+ABOUT = ((580, 270), [
+    (rounded_rect(0, 0, 580, 270, 6), (0x12, 0x12, 0x13)),
+    (lambda x, y: math.hypot((x - 290) / 2.6, y - 235) - 60, (0x3A, 0x2C, 0x14)),
+    (lambda x, y: math.hypot((x - 290) / 2.6, y - 235) - 36, (0x6B, 0x4E, 0x20)),
+    (segment(20, 135, 160, 135, 3), OUTLINE),
+    (segment(420, 135, 560, 135, 3), ACCENT),
+    (rounded_rect(160, 45, 420, 225, 16), (0x26, 0x27, 0x29)),
+    (rect_outline(160, 45, 420, 225, 16, 3), OUTLINE),
+    (rounded_rect(186, 69, 300, 115, 4), (0x0B, 0x0B, 0x0C)),
+    (rect_outline(186, 69, 300, 115, 4, 2), ACCENT),
+    (segment(200, 85, 260, 85, 3), ACCENT),
+    (segment(200, 99, 242, 99, 3), OUTLINE),
+    (ring(362, 92, 20, 5), TEXT),
+    (segment(362, 92, 362, 77, 4), ACCENT),
+    (circle(210, 181, 19), OUTLINE),
+    (circle(263, 181, 19), OUTLINE),
+    (circle(317, 181, 19), OUTLINE),
+    (circle(370, 181, 19), ACCENT),
+    (circle(210, 181, 9), DARK),
+    (circle(263, 181, 9), DARK),
+    (circle(317, 181, 9), DARK),
+    (circle(370, 181, 9), DARK),
 ], 1, 2)
 PICTURES["settings/settings_about_en.png"] = ABOUT
 PICTURES["settings/settings_about_cn.png"] = ABOUT

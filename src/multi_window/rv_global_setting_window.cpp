@@ -77,6 +77,9 @@ void RvGlobalSettingWindow::initState() {
     if (body_) return;
     body_ = state_->_createBody(windowKey);
     if (body_) bodyLayout_->addWidget(body_, 1);
+    // The window holds the focus itself when it is shown: Qt would give it to the first field
+    // of the page, which then shows its caret although the user chose no field.
+    setFocus();
 }
 
 void RvGlobalSettingWindow::paintEvent(QPaintEvent*) {

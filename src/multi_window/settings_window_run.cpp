@@ -31,6 +31,24 @@ void setSettingsWindowCallWrapper(SettingsWindowCallWrapper wrapper) {
     callWrapper() = std::move(wrapper);
 }
 
+std::unique_ptr<RvGlobalSettingWindow> openSettingsWindow(const QStringList& arguments,
+                                                          QString* error) {
+    RvTranslator::instance().setLocale(RvLocalizations::englishLocale);
+    rv_toolkit_translations::install();
+    setConversionTranslator([](const QString& text) { return rvTr(text); });
+    installCatalogueLookup();
+    // The theme's font comes before the first widget: Qt does not hand a later application
+    // font on to a widget with a style sheet of its own, so a slider's value field would keep
+    // the default font until its owner next set its size (a typed value changed its look).
+    MyApp::applyTheme();
+    std::unique_ptr<RvGlobalSettingWindow> window =
+        RvMultiSubWindowManager::createWindowEntity(arguments, error);
+    if (!window) return nullptr;
+    Navigator::setNavigatorKey(window.get());
+    window->initState();
+    return window;
+}
+
 int runSettingsWindow(int argc, char** argv) {
     // Taken before the application sees them: it may remove arguments it understands.
     QStringList arguments;
@@ -41,8 +59,7 @@ int runSettingsWindow(int argc, char** argv) {
     QCoreApplication::setApplicationName(QString());
 
     QString error;
-    std::unique_ptr<RvGlobalSettingWindow> window =
-        RvMultiSubWindowManager::createWindowEntity(arguments, &error);
+    std::unique_ptr<RvGlobalSettingWindow> window = openSettingsWindow(arguments, &error);
     if (!window) {
         std::fprintf(stderr, "velmora: cannot open the settings window: %s\n",
                      error.toUtf8().constData());
@@ -57,16 +74,8 @@ int runSettingsWindow(int argc, char** argv) {
                      "window; settings windows are opened from the main window's menu\n");
         return 2;
     }
-
-    RvTranslator::instance().setLocale(RvLocalizations::englishLocale);
-    rv_toolkit_translations::install();
-    setConversionTranslator([](const QString& text) { return rvTr(text); });
-    installCatalogueLookup();
-    MyApp::applyTheme();
     // The firmware page chooses its file through the system's file dialog.
     RvDialogFileChooser::install();
-    Navigator::setNavigatorKey(window.get());
-    window->initState();
 
     multi_window_top_window::attach(*client, window.get());
     RvMultiWindowManager::setMainWindowChannel(client.get());

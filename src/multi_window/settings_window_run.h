@@ -3,10 +3,18 @@
 #include "platform/multi_window/multi_window_client.h"
 
 #include <QString>
+#include <QStringList>
 
 #include <functional>
+#include <memory>
 
 class RvGlobalSettingWindow;
+
+// The run's window from its start arguments ("multi_window", id, creation text): in the run's
+// theme and first language, with its page built, not yet shown. Null, with the reason in
+// `error`, when the creation text names no settings window.
+std::unique_ptr<RvGlobalSettingWindow> openSettingsWindow(const QStringList& arguments,
+                                                          QString* error);
 
 // The run of one settings window: `velmora multi_window <id> <creation text>`. Builds the
 // window from the creation text, follows the main window's calls over the channel the main

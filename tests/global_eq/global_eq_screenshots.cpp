@@ -1,5 +1,5 @@
-// Takes pictures of the Global EQ window in one language: as the pedal starts, and with two
-// bands at +20 dB on 1000 Hz, where the curve breaks above the graph.
+// Takes pictures of the Global EQ window in one language: as the pedal starts, with two bands
+// at +20 dB on 1000 Hz, where the curve breaks above the graph, and after a typed gain.
 //
 //   global_eq_screenshots OUTPUT_FOLDER en_US|zh_CN
 //
@@ -12,6 +12,8 @@
 #include "multi_window/rv_multi_sub_window_manager.h"
 #include "multi_window/window_creation_text.h"
 #include "support/screenshot_args.h"
+#include "widgets/controls/filtered_line_edit.h"
+#include "widgets/eq_slider/eq_slider_widget.h"
 
 #include <QApplication>
 #include <QDir>
@@ -20,6 +22,7 @@
 #include <nlohmann/json.hpp>
 
 #include <cstdio>
+#include <functional>
 
 int main(int argc, char** argv) {
     QApplication application(argc, argv);
@@ -31,7 +34,9 @@ int main(int argc, char** argv) {
     MyApp::applyTheme();
     RvTranslator::instance().setLocale(locale);
 
-    auto shoot = [&](const RvGlobalEQModel& record, const QString& name) {
+    // `edit`, when given, acts on the shown window before the picture.
+    auto shoot = [&](const RvGlobalEQModel& record, const QString& name,
+                     const std::function<void(QWidget&)>& edit = {}) {
         const WindowInfo info = WindowInfo::forKey(WindowKey::globalEQ);
         const QString creation = window_creation_text::build(
             info, nlohmann::ordered_json(record.toJson().toStdString()));
@@ -42,6 +47,10 @@ int main(int argc, char** argv) {
         if (!QTest::qWaitForWindowExposed(window.get()))
             std::fprintf(stderr, "the window was not shown\n");
         QTest::qWait(300);
+        if (edit) {
+            edit(*window);
+            QTest::qWait(100);
+        }
         const QString path = out.filePath(QStringLiteral("global-eq-%1-%2.png").arg(name, tag));
         window->grab().save(path);
         std::printf("%s\n", qPrintable(path));
@@ -61,5 +70,17 @@ int main(int argc, char** argv) {
     twoBands.globalEQBand3Gain = 0;
     twoBands.globalEQLowCutFreq = 19;
     shoot(twoBands, QStringLiteral("two-bands"));
+
+    // Band 2's gain typed as 7 and left with a click beside the sliders: its field looks as
+    // the others do.
+    shoot(start, QStringLiteral("typed-gain"), [](QWidget& window) {
+        auto* field = window.findChild<EQSliderWidget*>("eqStage2Slider2")->valueField();
+        QApplication::setActiveWindow(&window);
+        QTest::mouseClick(field, Qt::LeftButton);
+        QTest::keyClick(field, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(field, "7");
+        QTest::mouseClick(window.findChild<QWidget*>("eqSliderPanel"), Qt::LeftButton, {},
+                          QPoint(40, 20));
+    });
     return 0;
 }
