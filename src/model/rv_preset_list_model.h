@@ -14,5 +14,11 @@ struct RvPresetListModel {
     // Copies name, id and style from the other entry.
     void setpresetModel(const RvPresetListModel& other) { *this = other; }
 
+    // The style an entry shows for a preset's style text: "-" when the preset has none, as
+    // the pedal's list reads.
+    static QString listStyle(const QString& style) {
+        return style.isEmpty() ? QStringLiteral("-") : style;
+    }
+
     bool operator==(const RvPresetListModel&) const = default;
 };

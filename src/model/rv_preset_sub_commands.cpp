@@ -239,8 +239,8 @@ void RvModelPresetControl::decodePresetList(std::span<const std::uint8_t> bytes)
         RvPresetListModel entry;
         entry.id = *ReplyReader(bytes, kIds + 4 * i).int4();
         entry.name = RvBaseDefine::getDataString(bytes.subspan(kNames + 17 * i, 17));
-        entry.style = RvBaseDefine::getDataString(bytes.subspan(kStyles + 10 * i, 10));
-        if (entry.style.isEmpty()) entry.style = QStringLiteral("-");
+        entry.style = RvPresetListModel::listStyle(
+            RvBaseDefine::getDataString(bytes.subspan(kStyles + 10 * i, 10)));
         fresh.push_back(std::move(entry));
     }
     *presetList = std::move(fresh);  // the same list object, refilled

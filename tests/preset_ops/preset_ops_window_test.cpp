@@ -114,16 +114,45 @@ private:
         if (f_->source().manageMode() != on) QTest::mouseClick(f_->column()->manageButton(), Qt::LeftButton);
         QCOMPARE(f_->source().manageMode(), on);
     }
-    // The list shows what the pedal holds.
+    // The list shows what the pedal holds: each preset's name and style ("-" for none).
     bool listShowsPedal() {
         if (!f_->column() || !f_->source().listModels()) return false;
         const auto& list = *f_->source().listModels();
         const auto state = f_->pedal->memory();
         if (list.size() != 240 || !state.is_object()) return false;
-        for (int i = 0; i < 240; ++i)
-            if (list[i].name.toStdString() != state["presets"][i]["name"].get<std::string>())
+        for (int i = 0; i < 240; ++i) {
+            const auto& stored = state["presets"][i];
+            if (list[i].name.toStdString() != stored["name"].get<std::string>() ||
+                list[i].style != RvPresetListModel::listStyle(
+                                     QString::fromStdString(stored["style"].get<std::string>())))
                 return false;
+        }
         return true;
+    }
+    QString pedalPresetStyle(int slot) {
+        return QString::fromStdString(pedalPreset(*f_->pedal, slot)["style"].get<std::string>());
+    }
+    // Opens "Save As" in the preset settings bar and chooses the slot `target` in it.
+    QWidget* openSaveAsOnto(int target) {
+        auto* bar = window()->findChild<RvPresetSettingWidget*>();
+        if (!bar || !bar->saveAsButton()->isVisible()) return nullptr;
+        QTest::mouseClick(bar->saveAsButton(), Qt::LeftButton);
+        QWidget* save = nullptr;
+        if (!QTest::qWaitFor(
+                [&] { return (save = window()->findChild<QWidget*>(QStringLiteral("presetSaveAlert"))); },
+                5000))
+            return nullptr;
+        auto* slot = save->findChild<DropdownSearch*>(QStringLiteral("slot"));
+        if (!slot) return nullptr;
+        if (slot->selectedIndex() != target) {
+            QTest::mouseClick(slot, Qt::LeftButton);
+            if (!slot->isPopupOpen()) return nullptr;
+            QListWidget* list = slot->popup()->list()->list();
+            list->scrollToItem(list->item(target));
+            QTest::mouseClick(list->viewport(), Qt::LeftButton, {},
+                              list->visualItemRect(list->item(target)).center());
+        }
+        return slot->selectedIndex() == target ? save : nullptr;
     }
     bool unplugAndReplug() {
         if (!f_->pedal->control({"unplug"})) return false;
@@ -220,25 +249,11 @@ private slots:
         if (fromToolbar) manageMode(false);
         QTRY_VERIFY(openDialogs(window()).isEmpty());
 
-        auto* bar = window()->findChild<RvPresetSettingWidget*>();
-        QVERIFY(bar && bar->saveAsButton()->isVisible());
-        QTest::mouseClick(bar->saveAsButton(), Qt::LeftButton);
-        QWidget* save = nullptr;
-        QTRY_VERIFY((save = window()->findChild<QWidget*>(QStringLiteral("presetSaveAlert"))));
-        auto* slot = save->findChild<DropdownSearch*>(QStringLiteral("slot"));
+        QWidget* save = openSaveAsOnto(target);
+        QVERIFY(save);
         auto* field = save->findChild<QLineEdit*>(QStringLiteral("name"));
-        QVERIFY(slot && field);
+        QVERIFY(field);
         QCOMPARE(field->text(), renamed);
-        QCOMPARE(slot->selectedIndex(), current);
-        if (target != current) {
-            QTest::mouseClick(slot, Qt::LeftButton);
-            QVERIFY(slot->isPopupOpen());
-            QListWidget* list = slot->popup()->list()->list();
-            list->scrollToItem(list->item(target));
-            QTest::mouseClick(list->viewport(), Qt::LeftButton, {},
-                              list->visualItemRect(list->item(target)).center());
-            QCOMPARE(slot->selectedIndex(), target);
-        }
         preset_list_test::received(*f_->pedal);  // what came before
         QStringList sent;
         const auto saves = [&] {
@@ -252,6 +267,38 @@ private slots:
         // 100 ms later the saved slot is the pedal's current preset, under the new name.
         QTRY_COMPARE(f_->pedal->memory()["current"].get<int>(), target);
         QTRY_COMPARE(QString::fromStdString(f_->pedal->memory()["edit"]["name"]), renamed);
+        QTRY_VERIFY(listShowsPedal());
+    }
+
+    // "Save As" of the current preset onto a slot that held a preset of another style: the
+    // slot's row shows the saved preset's style, and a rename from that row's menu that
+    // changes only the name offers that style and leaves it on the pedal.
+    void saveAsOntoAnotherSlotTakesTheSavedStyle() {
+        const int current = 109, target = 101;
+        QVERIFY(f_->reset(current));
+        const QString style = pedalPresetStyle(current);
+        QVERIFY(!style.isEmpty() && style != pedalPresetStyle(target));
+        const QString name = pedalPresetName(*f_->pedal, current);
+        QVERIFY(openSaveAsOnto(target));
+        QVERIFY(clickInTopDialog(window(), QStringLiteral("save")));
+        QTRY_COMPARE(f_->pedal->memory()["current"].get<int>(), target);
+        QCOMPARE(pedalPresetName(*f_->pedal, target), name);
+        QCOMPARE(pedalPresetStyle(target), style);
+        QTRY_VERIFY(openDialogs(window()).isEmpty());
+        QTRY_COMPARE(f_->row(target)->styleField()->getSelectedItem(), std::optional(style));
+        QTRY_VERIFY(listShowsPedal());
+
+        f_->rightClick(target);
+        QVERIFY(chooseMenuEntry(QStringLiteral("Rename")));
+        auto* alert = window()->findChild<QWidget*>(QStringLiteral("presetRenameAlert"));
+        QVERIFY(alert);
+        QCOMPARE(alert->findChild<QLineEdit*>(QStringLiteral("style"))->text(), style);
+        const auto restyled = std::make_shared<bool>(false);
+        f_->source().model().waitForResult(0x01010004, [restyled](bool ok) { *restyled = ok; });
+        QVERIFY(enterName("presetRenameAlert", QStringLiteral("Moth Saved As")));
+        QTRY_VERIFY(*restyled);
+        QTRY_COMPARE(pedalPresetName(*f_->pedal, target), QStringLiteral("Moth Saved As"));
+        QCOMPARE(pedalPresetStyle(target), style);
         QTRY_VERIFY(listShowsPedal());
     }
 

@@ -195,7 +195,7 @@ private slots:
     void saveAsStoresThePresetUnderTheTypedNameAndNumber_data() {
         QTest::addColumn<int>("slot");
         QTest::addColumn<QString>("name");
-        QTest::newRow("another slot") << 10 << "Glass Choir";
+        QTest::newRow("another slot, of another style") << 13 << "Glass Choir";
         QTest::newRow("the current slot") << -1 << "Renamed Here";
     }
     void saveAsStoresThePresetUnderTheTypedNameAndNumber() {
@@ -204,6 +204,7 @@ private slots:
         const int current = model().currentIndex;
         if (slot < 0) slot = current;
         const Json edit = pedalState()["edit"];
+        if (slot != current) QVERIFY(pedalState()["presets"][slot]["style"] != edit["style"]);
         textEvents_.clear();
 
         QTest::mouseClick(bar_->saveAsButton(), Qt::LeftButton);
@@ -238,6 +239,10 @@ private slots:
         // The stored preset is the one being edited.
         QCOMPARE(pedalState()["presets"][slot]["sequence"], edit["sequence"]);
         QCOMPARE((*model().presetList)[slot].name, name);
+        // The slot's entry takes the saved preset's style too, as the pedal holds it.
+        QCOMPARE(pedalState()["presets"][slot]["style"], edit["style"]);
+        QCOMPARE((*model().presetList)[slot].style,
+                 RvPresetListModel::listStyle(QString::fromStdString(edit["style"].get<std::string>())));
         QVERIFY(waitUntil([&] { return textEvents_.contains("SavePresetRefresh"); }));
         // 100 ms later the saved slot is the pedal's current preset.
         QVERIFY(waitUntil(

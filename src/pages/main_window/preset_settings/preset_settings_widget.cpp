@@ -225,7 +225,14 @@ void RvPresetSettingWidget::openSaveAs() {
 bool RvPresetSettingWidget::saveAs(int position, const QString& name) {
     RvModelPresetControl& model = RvModelPresetControl::sharedInstance();
     if (position < 0 || position >= 240 || !model.savePreset(position, name)) return false;
-    if (position < model.presetList->size()) (*model.presetList)[position].name = name;
+    // The slot holds the saved preset now: its entry takes that preset's style with the name,
+    // or a rename from its row would write the style of the preset it held before.
+    if (position < model.presetList->size()) {
+        RvPresetListModel& entry = (*model.presetList)[position];
+        entry.name = name;
+        if (model.currentPreset)
+            entry.style = RvPresetListModel::listStyle(model.currentPreset->info.style);
+    }
     GlobalEventBus::instance().fire("SavePresetRefresh");
     // Through the model's shared pointer: a disconnection within the wait drops the model, and
     // the switch then has nothing to go to.
