@@ -7,6 +7,9 @@
 
 #include "common/task/batch/rv_model_export.h"
 #include "common/task/batch/rv_model_operate.h"
+#include "model/records/rv_model_preset.h"
+#include "pages/main_window/algorithm_model_edit/algorithm_model_edit.h"
+#include "pages/main_window/effect_chain/rv_effect_chain_widget.h"
 #include "pages/main_window/preset_list/operations/ir_list_tab.h"
 #include "pages/main_window/preset_list/preset_rows_view.h"
 #include "pages/main_window/preset_list/operations/preset_list_operations.h"
@@ -15,12 +18,14 @@
 #include "widgets/dropdown_search/dropdown_search.h"
 #include "widgets/context_menu/context_menu_entry.h"
 #include "widgets/files/rv_dialog_file_chooser.h"
+#include "widgets/sliders/rv_slider.h"
 
 #include <QAbstractButton>
 #include <QPushButton>
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QStackedWidget>
@@ -131,6 +136,25 @@ private:
     }
     QString pedalPresetStyle(int slot) {
         return QString::fromStdString(pedalPreset(*f_->pedal, slot)["style"].get<std::string>());
+    }
+    // The chain, the model editor and the preset bar show the pedal's current preset as it
+    // is now: its modules, its volume and tempo.
+    bool editorShowsPedalsCurrentPreset() {
+        const auto edit = f_->pedal->memory()["edit"];
+        const auto& model = f_->source().model();
+        auto* chain = window()->findChild<RvEffectChainWidget*>();
+        auto* editor = window()->findChild<RvAlgorithmModelEdit*>();
+        auto* volume = window()->findChild<RvSlider*>(QStringLiteral("presetVolumeSlider"));
+        auto* tempo = window()->findChild<RvSlider*>(QStringLiteral("presetTempoSlider"));
+        if (!edit.is_object() || !model.currentPreset || !chain || !editor || !volume || !tempo)
+            return false;
+        int modules = 0;
+        for (const auto& s : edit["sequence"]) modules += s.get<int>() >= 0 ? 1 : 0;
+        return model.currentPreset->info.name.toStdString() == edit["name"].get<std::string>() &&
+               chain->items().size() == modules &&
+               editor->titleLabel()->text().isEmpty() == (modules == 0) &&
+               volume->value() == edit["volume"].get<int>() &&
+               tempo->value() == edit["tempo"].get<int>();
     }
     // Opens "Save As" in the preset settings bar and chooses the slot `target` in it.
     QWidget* openSaveAsOnto(int target) {
@@ -371,6 +395,51 @@ private slots:
         QTRY_VERIFY(listShowsPedal());
         QCOMPARE(f_->source().selectedIndexes(), (QList<int>{20, 22}));  // still ticked
         manageMode(false);
+    }
+
+    // The current preset cleared from its row's menu, or ticked with others in manage mode and
+    // deleted with the toolbar's Delete: the pedal's current preset is empty now, and the
+    // chain, the model editor and the preset bar show it so.
+    void aDeleteThatClearsTheCurrentPresetShowsItEmpty_data() {
+        QTest::addColumn<bool>("manage");
+        QTest::addColumn<bool>("ackLost");
+        QTest::addColumn<int>("current");
+        QTest::addColumn<QList<int>>("others");
+        QTest::newRow("row menu") << false << false << 116 << QList<int>{};
+        QTest::newRow("manage mode") << true << false << 121 << QList<int>{120, 123};
+    }
+    void aDeleteThatClearsTheCurrentPresetShowsItEmpty() {
+        QFETCH(bool, manage);
+        QFETCH(bool, ackLost);
+        QFETCH(int, current);
+        QFETCH(QList<int>, others);
+        QVERIFY(f_->reset(current));
+        QVERIFY(pedalPresetName(*f_->pedal, current) != QStringLiteral("Velmora"));
+        QTRY_VERIFY(editorShowsPedalsCurrentPreset());
+        QVERIFY(!window()->findChild<RvEffectChainWidget*>()->items().isEmpty());
+        ToastLog toasts;
+        if (ackLost) QVERIFY(f_->pedal->control({"drop", "0x17000000"}));
+        if (manage) {
+            manageMode(true);
+            f_->click(current);
+            for (int other : others) f_->click(other);
+            QTest::mouseClick(toolbarButton("toolbarDelete"), Qt::LeftButton);
+        } else {
+            f_->rightClick(current);
+            QVERIFY(chooseMenuEntry(QStringLiteral("Delete")));
+        }
+        QVERIFY(clickInTopDialog(window(), QStringLiteral("confirm")));
+        const QString end = ackLost ? "Data transfer timeout. Please try again." : "Delete Preset Finished!";
+        QTRY_COMPARE_WITH_TIMEOUT(toasts.texts, QStringList{end}, 10000);
+        QTRY_COMPARE(pedalPresetName(*f_->pedal, current), QStringLiteral("Velmora"));
+        for (int other : others)
+            QCOMPARE(pedalPresetName(*f_->pedal, other) == QStringLiteral("Velmora"), !ackLost);
+        QCOMPARE(f_->pedal->memory()["current"].get<int>(), current);
+        QCOMPARE(QString::fromStdString(f_->pedal->memory()["edit"]["name"]), QStringLiteral("Velmora"));
+        QTRY_VERIFY(editorShowsPedalsCurrentPreset());
+        QVERIFY(window()->findChild<RvEffectChainWidget*>()->items().isEmpty());
+        QTRY_VERIFY(listShowsPedal());
+        if (manage) manageMode(false);
     }
 
     // A row's Delete clears that row alone and leaves nothing selected, so that the next rows'

@@ -118,3 +118,13 @@ void RvModelOperate::checkTask(const RvOperateEvent& event) {
     }
     announce();
 }
+
+bool RvModelOperate::reached(int preset) const {
+    for (const auto& [step, done] : doneMap)
+        if (step >= 0 && std::size_t(step) < presetNumbers.size() &&
+            presetNumbers[std::size_t(step)] == preset)
+            return true;
+    return jobStatus == RvJobStatus::timedOut && jobIndex >= 0 &&
+           std::size_t(jobIndex) < presetNumbers.size() &&
+           presetNumbers[std::size_t(jobIndex)] == preset;
+}

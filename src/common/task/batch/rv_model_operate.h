@@ -41,6 +41,10 @@ public:
     bool checkAllDone();
     // One acknowledgement from the pedal.
     void checkTask(const RvOperateEvent& event);
+    // Whether the job may have changed the pedal's slot `preset`: a step for it was done, or
+    // the job timed out waiting for that step's acknowledgement (the pedal may have carried it
+    // out all the same).
+    bool reached(int preset) const;
 
 protected:
     void announce() override;

@@ -430,6 +430,11 @@ void PresetListOperations::onOperateJob(const std::shared_ptr<RvModelOperate>& j
     }
     endProgress();
     const int status = job->jobStatus;
+    // The pedal's current preset is another one once its slot was cleared or written: the
+    // chain, the editor and the bar show it once it has been read again. A finished import
+    // reads it again in any case.
+    if (job->reached(model().currentIndex) || (job == importJob_ && status == RvJobStatus::done))
+        model().requestCurretPerset();
     if (job == deleteJob_) {
         if (status == RvJobStatus::done)
             ExToast::showDeleteToast(rvTr(QStringLiteral("Delete Preset Finished!")));
@@ -443,7 +448,6 @@ void PresetListOperations::onOperateJob(const std::shared_ptr<RvModelOperate>& j
     if (status == RvJobStatus::done) {
         if (importDialog_) importDialog_->closeRoute();
         importDialog_ = nullptr;
-        model().requestCurretPerset();
     } else if (status == RvJobStatus::refused) {
         // The import dialog stays open, so that the user can choose again or close it.
         ExToast::showWarningToast(wrongFileText());
