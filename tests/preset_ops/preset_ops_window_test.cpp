@@ -398,8 +398,10 @@ private slots:
     }
 
     // The current preset cleared from its row's menu, or ticked with others in manage mode and
-    // deleted with the toolbar's Delete: the pedal's current preset is empty now, and the
-    // chain, the model editor and the preset bar show it so.
+    // deleted with the toolbar's Delete, or so with the pedal's acknowledgement of the first
+    // step lost: the pedal's current preset is empty now, and the chain, the model editor and
+    // the preset bar show it so; the list shows what each slot holds, the cleared ones and
+    // those the job did not reach.
     void aDeleteThatClearsTheCurrentPresetShowsItEmpty_data() {
         QTest::addColumn<bool>("manage");
         QTest::addColumn<bool>("ackLost");
@@ -407,6 +409,8 @@ private slots:
         QTest::addColumn<QList<int>>("others");
         QTest::newRow("row menu") << false << false << 116 << QList<int>{};
         QTest::newRow("manage mode") << true << false << 121 << QList<int>{120, 123};
+        QTest::newRow("manage mode, first acknowledgement lost")
+            << true << true << 125 << QList<int>{126, 127};
     }
     void aDeleteThatClearsTheCurrentPresetShowsItEmpty() {
         QFETCH(bool, manage);

@@ -430,6 +430,10 @@ void PresetListOperations::onOperateJob(const std::shared_ptr<RvModelOperate>& j
     }
     endProgress();
     const int status = job->jobStatus;
+    // A step that timed out may have been carried out or not, and a delete took the styles
+    // off all its rows at its start: the list is read again, so that no row keeps what the
+    // editor wrote into it and a rename from it writes back nothing the pedal does not hold.
+    if (status == RvJobStatus::timedOut) model().startLoadPresetList();
     // The pedal's current preset is another one once its slot was cleared or written: the
     // chain, the editor and the bar show it once it has been read again. A finished import
     // reads it again in any case.
