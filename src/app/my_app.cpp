@@ -1,64 +1,25 @@
 #include "app/my_app.h"
 
-#include "app/accent_caret.h"
 #include "app/app_settings.h"
 #include "common/conversion/conversion_rules.h"
 #include "common/l10n/rv_toolkit_translations.h"
 #include "common/l10n/rv_translator.h"
-#include "common/style/font_families.h"
 #include "common/task/batch/rv_batch_dialogs.h"
 #include "model/catalogue/rv_catalogue_lookup.h"
 #include "model/install_device_model.h"
 #include "model/rv_model_dialogs.h"
 #include "pages/device_connection/device_connector_page.h"
+#include "widgets/common/app_theme.h"
 #include "widgets/common/dialog_helper.h"
 #include "widgets/common/navigator.h"
 #include "widgets/files/rv_dialog_file_chooser.h"
 
 #include <QApplication>
-#include <QDir>
-#include <QFontDatabase>
 #include <QGuiApplication>
-#include <QPalette>
 #include <QScreen>
 
 #include <algorithm>
 #include <memory>
-
-namespace {
-
-const QColor kBackground(0x05, 0x05, 0x05);
-const QColor kText(0xCC, 0xCC, 0xCC);
-const QColor kMenu(0x1D, 0x1E, 0x1F);
-const QColor kAccent(0xF4, 0xB7, 0x55);
-
-// Registers the fonts shipped beside the program under assets/fonts, if any.
-void loadBundledFonts() {
-    const QDir fonts(QCoreApplication::applicationDirPath() + QStringLiteral("/assets/fonts"));
-    for (const QString& name :
-         fonts.entryList({QStringLiteral("*.ttf"), QStringLiteral("*.otf")}, QDir::Files))
-        QFontDatabase::addApplicationFont(fonts.filePath(name));
-}
-
-}  // namespace
-
-void MyApp::applyTheme() {
-    loadBundledFonts();
-    // The families form a chain: a missing "Source" falls back to the next one installed,
-    // and in the end to the system's default font.
-    QFont font = QApplication::font();
-    font.setFamilies(fontFamilies());
-    QApplication::setFont(font);
-
-    QPalette palette = QApplication::palette();
-    for (auto role : {QPalette::Window, QPalette::Base, QPalette::Button})
-        palette.setColor(role, kBackground);
-    for (auto role : {QPalette::WindowText, QPalette::Text, QPalette::ButtonText})
-        palette.setColor(role, kText);
-    palette.setColor(QPalette::Highlight, kAccent);
-    QApplication::setPalette(palette);
-    AccentCaret::install(kAccent);
-}
 
 void MyApp::applyStyleSheet() {
     // The window's background comes from the palette alone: a rule for it as well would fill
@@ -75,7 +36,7 @@ MyApp::MyApp(const QString& locale) {
     setConversionTranslator([](const QString& text) { return rvTr(text); });
     installDeviceModel();
     installCatalogueLookup();
-    applyTheme();
+    app_theme::apply();
     applyStyleSheet();
     // Files and folders are chosen through the system's file dialog.
     RvDialogFileChooser::install();
@@ -111,8 +72,8 @@ void MyApp::installBatchDialogs() {
             WarningDialogOptions().withCancel(skip).withClose(skip));
     };
     RvBatchDialogs::showExportWriteFailed() = [](const QString& title, const QString& message) {
-        DialogHelper::showWarningDialog(message, [] {}, title,
-                                        WarningDialogOptions().withConfirmTitle(rvTr("OK")));
+        DialogHelper::showWarningDialog(
+            message, [] {}, title, WarningDialogOptions().withConfirmTitle(rvTr("OK")));
     };
 }
 

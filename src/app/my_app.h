@@ -21,8 +21,6 @@ public:
     QMainWindow& window() { return window_; }
     DeviceConnectorPage& homePage() { return *homePage_; }
 
-    // The run's fonts and palette; the settings windows take the same theme.
-    static void applyTheme();
     // The main window's application-wide style sheet (its own background, its menus and text
     // fields). A settings window does without: it has neither a main window nor menus, its
     // fields take these colours from the palette, and an application-wide style sheet would

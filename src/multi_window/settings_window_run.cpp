@@ -1,6 +1,5 @@
 #include "multi_window/settings_window_run.h"
 
-#include "app/my_app.h"
 #include "common/conversion/conversion_rules.h"
 #include "common/l10n/rv_toolkit_translations.h"
 #include "common/l10n/rv_translator.h"
@@ -10,6 +9,7 @@
 #include "multi_window/rv_multi_sub_window_manager.h"
 #include "multi_window/rv_multi_window_manager.h"
 #include "platform/multi_window/multi_window_client.h"
+#include "widgets/common/app_theme.h"
 #include "widgets/common/navigator.h"
 #include "widgets/files/rv_dialog_file_chooser.h"
 
@@ -40,7 +40,7 @@ std::unique_ptr<RvGlobalSettingWindow> openSettingsWindow(const QStringList& arg
     // The theme's font comes before the first widget: Qt does not hand a later application
     // font on to a widget with a style sheet of its own, so a slider's value field would keep
     // the default font until its owner next set its size (a typed value changed its look).
-    MyApp::applyTheme();
+    app_theme::apply();
     std::unique_ptr<RvGlobalSettingWindow> window =
         RvMultiSubWindowManager::createWindowEntity(arguments, error);
     if (!window) return nullptr;

@@ -5,13 +5,13 @@
 //
 // Run through scripts/screenshots.sh.
 
-#include "app/my_app.h"
 #include "common/l10n/rv_translator.h"
 #include "model/records/rv_global_eq_model.h"
 #include "multi_window/rv_global_setting_window.h"
 #include "multi_window/rv_multi_sub_window_manager.h"
 #include "multi_window/window_creation_text.h"
 #include "support/screenshot_args.h"
+#include "widgets/common/app_theme.h"
 #include "widgets/controls/filtered_line_edit.h"
 #include "widgets/eq_slider/eq_slider_widget.h"
 
@@ -31,7 +31,7 @@ int main(int argc, char** argv) {
     const QDir out = args->out;
     const QString locale = args->locale;
     const QString tag = args->tag;
-    MyApp::applyTheme();
+    app_theme::apply();
     RvTranslator::instance().setLocale(locale);
 
     // `edit`, when given, acts on the shown window before the picture.

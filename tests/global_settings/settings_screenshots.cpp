@@ -6,7 +6,6 @@
 //
 // Run through scripts/screenshots.sh.
 
-#include "app/my_app.h"
 #include "common/conversion/conversion_rules.h"
 #include "common/l10n/rv_toolkit_translations.h"
 #include "common/l10n/rv_translator.h"
@@ -14,9 +13,10 @@
 #include "multi_window/rv_global_setting_window.h"
 #include "multi_window/rv_multi_sub_window_manager.h"
 #include "multi_window/window_creation_text.h"
+#include "support/screenshot_args.h"
+#include "widgets/common/app_theme.h"
 #include "widgets/common/navigator.h"
 #include "widgets/files/rv_dialog_file_chooser.h"
-#include "support/screenshot_args.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -64,7 +64,7 @@ int main(int argc, char** argv) {
     rv_toolkit_translations::install();
     RvDialogFileChooser::install();
     setConversionTranslator([](const QString& text) { return rvTr(text); });
-    MyApp::applyTheme();
+    app_theme::apply();
     int failures = 0;
 
     GlobalDataStruct record;

@@ -142,7 +142,7 @@ int main(int argc, char** argv) {
                 5000))
             ++failures;
         // The list brings preset 50 into view.
-        QTest::qWaitFor([&] { return !f.source().scrollController().isAnimating(); }, 3000);
+        (void)QTest::qWaitFor([&] { return !f.source().scrollController().isAnimating(); }, 3000);
         shoot(QStringLiteral("preset-ops-save-as-after-a-switch"));
     }
     return failures == 0 ? 0 : 1;

@@ -1,4 +1,4 @@
-#include "app/accent_caret.h"
+#include "widgets/common/accent_caret.h"
 
 #include <QAbstractScrollArea>
 #include <QApplication>
