@@ -3,13 +3,13 @@
 #include "devicelib/device_api.h"
 #include "devicelib/host_bridge.h"
 #include "devicelib/pedal_socket.h"
+#include "devicelib/regular_file.h"
 #include "devicelib/reply_buffers.h"
 #include "devicelib/session_registry.h"
 #include "wire/unix_socket.h"
 
 #include <cstdlib>
 #include <cstring>
-#include <fstream>
 #include <iterator>
 #include <memory>
 #include <string>
@@ -19,7 +19,7 @@ namespace {
 
 constexpr char kPedalName[] = "Velmora";
 constexpr int kScanTimeoutMs = 500;
-constexpr std::streamsize kMaxFirmwareFile = 256 << 20;
+constexpr std::size_t kMaxFirmwareFile = 256 << 20;
 
 // Takes over a malloc'd text given to the library (see device_api.h).
 std::string takeText(const char* text) {
@@ -49,17 +49,6 @@ void answerScan(const char* name, ScanCallback callback, bool input) {
     std::vector<std::int32_t> ports = scanPorts(name, input);
     std::int32_t none = 0;
     callback(ports.empty() ? &none : ports.data(), static_cast<std::int32_t>(ports.size()));
-}
-
-std::optional<std::vector<std::uint8_t>> readWholeFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary | std::ios::ate);
-    if (!in) return std::nullopt;
-    const std::streamsize size = in.tellg();
-    if (size <= 0 || size > kMaxFirmwareFile) return std::nullopt;
-    std::vector<std::uint8_t> bytes(static_cast<std::size_t>(size));
-    in.seekg(0);
-    if (!in.read(reinterpret_cast<char*>(bytes.data()), size)) return std::nullopt;
-    return bytes;
 }
 
 }  // namespace
@@ -141,7 +130,7 @@ VELMORA_EXPORT std::int32_t deviceStartUpdate(void* handle, const char* path) {
     const std::string file = takeText(path);
     const auto s = SessionRegistry::find(handle);
     if (!s || !s->alive()) return 1;
-    auto image = readWholeFile(file);
+    auto image = devicelib::readRegularFile(file, kMaxFirmwareFile);
     if (!image) return 2;
     return s->startFirmware(std::move(*image));
 }

@@ -1,6 +1,7 @@
 // Conversion of any readable WAV file to 24-bit PCM, 44100 Hz, mono, in a new temporary file.
 
 #include "devicelib/device_api.h"
+#include "devicelib/regular_file.h"
 
 #include <samplerate.h>
 #include <sndfile.h>
@@ -27,6 +28,16 @@ struct SndFileCloser {
 };
 using SndFile = std::unique_ptr<SNDFILE, SndFileCloser>;
 
+// The descriptor under a SNDFILE opened with `close_desc` false: libsndfile then leaves it
+// open in every case (with true it closes it also when the open fails), and this closes it
+// once, after the SNDFILE declared after it.
+struct Descriptor {
+    int fd;
+    ~Descriptor() {
+        if (fd >= 0) close(fd);
+    }
+};
+
 bool isWav(int format) {
     const int major = format & SF_FORMAT_TYPEMASK;
     return major == SF_FORMAT_WAV || major == SF_FORMAT_WAVEX || major == SF_FORMAT_RF64;
@@ -34,8 +45,11 @@ bool isWav(int format) {
 
 // Every channel averaged into one.
 std::optional<std::vector<float>> readMono(const std::string& path, int& rate) {
+    // libsndfile would block on a named pipe and read a device without end.
+    const Descriptor source{devicelib::openRegularFile(path)};
+    if (source.fd < 0) return std::nullopt;
     SF_INFO info{};
-    SndFile in(sf_open(path.c_str(), SFM_READ, &info));
+    SndFile in(sf_open_fd(source.fd, SFM_READ, &info, SF_FALSE));
     if (!in || !isWav(info.format) || info.channels <= 0 || info.samplerate <= 0 ||
         info.frames <= 0 || info.frames > kMaxFrames)
         return std::nullopt;
@@ -71,21 +85,22 @@ std::optional<std::vector<float>> resample(std::vector<float> samples, int rate)
 std::optional<std::string> writeTemporary(const std::vector<float>& samples) {
     const char* tmp = std::getenv("TMPDIR");
     std::string pattern = std::string(tmp && *tmp ? tmp : "/tmp") + "/velmora-ir-XXXXXX.wav";
-    const int fd = mkstemps(pattern.data(), 4);
-    if (fd < 0) return std::nullopt;
-    SF_INFO info{};
-    info.samplerate = kTargetRate;
-    info.channels = 1;
-    info.format = SF_FORMAT_WAV | SF_FORMAT_PCM_24;
-    SndFile out(sf_open_fd(fd, SFM_WRITE, &info, SF_TRUE));
     bool ok = false;
-    if (out) {
-        sf_command(out.get(), SFC_SET_CLIPPING, nullptr, SF_TRUE);
-        ok = sf_writef_float(out.get(), samples.data(), static_cast<sf_count_t>(samples.size())) ==
-             static_cast<sf_count_t>(samples.size());
-        out.reset();
-    } else {
-        close(fd);
+    {
+        const Descriptor file{mkstemps(pattern.data(), 4)};
+        if (file.fd < 0) return std::nullopt;
+        SF_INFO info{};
+        info.samplerate = kTargetRate;
+        info.channels = 1;
+        info.format = SF_FORMAT_WAV | SF_FORMAT_PCM_24;
+        SndFile out(sf_open_fd(file.fd, SFM_WRITE, &info, SF_FALSE));
+        if (out) {
+            sf_command(out.get(), SFC_SET_CLIPPING, nullptr, SF_TRUE);
+            ok = sf_writef_float(out.get(), samples.data(),
+                                 static_cast<sf_count_t>(samples.size())) ==
+                 static_cast<sf_count_t>(samples.size());
+            out.reset();  // writes the header
+        }
     }
     if (!ok) {
         unlink(pattern.c_str());

@@ -18,6 +18,7 @@
 #include "rv_components/alerts/name_rules.h"
 #include "rv_components/alerts/rv_alert_widget.h"
 #include "rv_components/alerts/slot_choice_alert.h"
+#include "support/hang_guard.h"
 #include "widgets/check_box_row/list_check_box.h"
 #include "widgets/common/loading_dialog.h"
 #include "widgets/common/prompt_dialog.h"
@@ -118,6 +119,8 @@ private slots:
         QTest::newRow("a letter outside ASCII") << "accent" << kBadName;
         QTest::newRow("a folder named x.wav") << "folder" << kBadName;
         QTest::newRow("a file over 64 MiB") << "huge" << kBadName;
+        QTest::newRow("a named pipe named x.wav") << "pipe" << kBadName;
+        QTest::newRow("a link to /dev/zero named x.wav") << "zero" << kBadName;
     }
     void irFilesRefused() {
         QFETCH(QString, what);
@@ -138,6 +141,13 @@ private slots:
             QDir(dir_.path()).mkdir("folder.wav");
             paths << dir_.filePath("folder.wav");
         }
+        if (what == "pipe" || what == "zero") {
+            const QString path = dir_.filePath(what + ".wav");
+            QVERIFY(what == "pipe" ? makeNamedPipe(path.toStdString())
+                                   : makeLinkToZero(path.toStdString()));
+            paths << path;
+        }
+        const HangGuard guard(QTest::currentDataTag());
         Window w;
         QCOMPARE(openManager(w, paths), nullptr);
         QCOMPARE(w.open().size(), 1);  // the spinner closed, the warning open

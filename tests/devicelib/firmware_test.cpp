@@ -1,4 +1,5 @@
 #include "devicelib/link_fixture.h"
+#include "support/hang_guard.h"
 
 #include <fstream>
 #include <thread>
@@ -68,6 +69,15 @@ TEST_F(FirmwareTest, TransferThatCannotStartReturnsNonZero) {
     EXPECT_NE(host.deviceStartUpdate(h, LibraryHost::ownedText(pedal.folder() + "/none.bin")), 0);
     EXPECT_NE(host.deviceStartUpdate(h, LibraryHost::ownedText(pedal.folder())), 0);
     EXPECT_NE(host.deviceStartUpdate(h, nullptr), 0);
+    // Neither blocks the caller nor is read without end.
+    const std::string pipe = pedal.folder() + "/pipe.bin", zero = pedal.folder() + "/zero.bin";
+    ASSERT_TRUE(makeNamedPipe(pipe));
+    ASSERT_TRUE(makeLinkToZero(zero));
+    {
+        const HangGuard guard("firmware image that is no regular file");
+        EXPECT_NE(host.deviceStartUpdate(h, LibraryHost::ownedText(pipe)), 0);
+        EXPECT_NE(host.deviceStartUpdate(h, LibraryHost::ownedText(zero)), 0);
+    }
     EXPECT_TRUE(host.checkDeviceConnecting(h));
 }
 

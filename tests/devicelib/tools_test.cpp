@@ -1,4 +1,5 @@
 #include "devicelib/library_host.h"
+#include "support/hang_guard.h"
 
 #include <gtest/gtest.h>
 #include <sndfile.h>
@@ -143,4 +144,11 @@ TEST_F(WavConversion, RefusesWhatIsNotAReadableWav) {
     EXPECT_TRUE(std::filesystem::exists(aiff));
     EXPECT_EQ(convert((folder / "missing.wav").string()), nullptr);
     EXPECT_EQ(host.getNormalWav(nullptr), nullptr);
+    // A named pipe and a device are refused without blocking or reading without end.
+    const std::string pipe = (folder / "pipe.wav").string(), zero = (folder / "zero.wav").string();
+    ASSERT_TRUE(makeNamedPipe(pipe));
+    ASSERT_TRUE(makeLinkToZero(zero));
+    const HangGuard guard("WAV file that is no regular file");
+    EXPECT_EQ(convert(pipe), nullptr);
+    EXPECT_EQ(convert(zero), nullptr);
 }

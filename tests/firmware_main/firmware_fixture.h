@@ -95,5 +95,7 @@ inline const QString kWrongFile =
     QStringLiteral("Please check the file you want to update and try again. ");
 inline const QString kForeign =
     QStringLiteral("The firmware file is not compatible with your device. ");
+inline const QString kUnreadable =
+    QStringLiteral("The file could not be read. Please check the file and try again.");
 
 }  // namespace firmware_test

@@ -15,6 +15,7 @@
 #include "pages/device_connection/device_connector_page.h"
 #include "pages/device_connection/firmware_page.h"
 #include "pages/main_window/rv_app_layout_page.h"
+#include "support/hang_guard.h"
 #include "support/pedal_process.h"
 #include "widgets/files/rv_dialog_file_chooser.h"
 
@@ -116,23 +117,34 @@ private slots:
     }
 
     void refusedFilesSendNothing_data() {
+        QTest::addColumn<QString>("special");  // "pipe" or "zero": no regular file, made so
         QTest::addColumn<QString>("name");
         QTest::addColumn<int>("size");
         QTest::addColumn<bool>("mark");
         QTest::addColumn<qint64>("growTo");  // a sparse file of this size; 0: as written
         QTest::addColumn<QStringList>("toasts");
         QTest::addColumn<bool>("result");
-        QTest::newRow("upper-case extension")
-            << "fw.BIN" << 4096 << true << qint64(0) << QStringList{kWrongFile} << false;
-        QTest::newRow("no firmware mark")
-            << "fw.bin" << 4096 << false << qint64(0) << QStringList{kForeign} << false;
+        QTest::newRow("upper-case extension") << QString() << "fw.BIN" << 4096 << true << qint64(0)
+                                              << QStringList{kWrongFile} << false;
+        QTest::newRow("no firmware mark") << QString() << "fw.bin" << 4096 << false << qint64(0)
+                                          << QStringList{kForeign} << false;
         // The library refuses to start it: the ticks go back to 50 ms and the user is told.
         QTest::newRow("too large for the library")
-            << "huge.bin" << 4096 << true << (qint64(257) << 20) << QStringList{kFailed} << false;
-        QTest::newRow("cancelled") << QString() << 0 << false << qint64(0) << QStringList{} << true;
+            << QString() << "huge.bin" << 4096 << true << (qint64(257) << 20)
+            << QStringList{kFailed} << false;
+        // Neither blocks the window nor is read without end: both are files it cannot read.
+        QTest::newRow("a named pipe")
+            << "pipe"
+            << "pipe.bin" << 0 << false << qint64(0) << QStringList{kUnreadable} << false;
+        QTest::newRow("a link to /dev/zero")
+            << "zero"
+            << "zero.bin" << 0 << false << qint64(0) << QStringList{kUnreadable} << false;
+        QTest::newRow("cancelled")
+            << QString() << QString() << 0 << false << qint64(0) << QStringList{} << true;
     }
 
     void refusedFilesSendNothing() {
+        QFETCH(QString, special);
         QFETCH(QString, name);
         QFETCH(int, size);
         QFETCH(bool, mark);
@@ -141,8 +153,18 @@ private slots:
         QFETCH(bool, result);
         waitForFirmwarePage();
         QStringList answer;
-        if (!name.isEmpty()) answer << writeImage(dir_.filePath(name), size, mark);
+        const std::string path = dir_.filePath(name).toStdString();
+        if (special == QLatin1String("pipe")) {
+            QVERIFY(makeNamedPipe(path));
+            answer << dir_.filePath(name);
+        } else if (special == QLatin1String("zero")) {
+            QVERIFY(makeLinkToZero(path));
+            answer << dir_.filePath(name);
+        } else if (!name.isEmpty()) {
+            answer << writeImage(dir_.filePath(name), size, mark);
+        }
         if (growTo > 0) QVERIFY(QFile::resize(answer.front(), growTo));
+        const HangGuard guard(QTest::currentDataTag());
         CannedChooser& chooser = answerWith(answer);
         std::optional<bool> done;
         page().updateFirmware([&](bool ok) { done = ok; });

@@ -8,12 +8,13 @@
 #include "common/event_bus/global_event_bus.h"
 #include "common/l10n/rv_translator.h"
 #include "firmware_main/firmware_fixture.h"
-#include "support/settings_window_driver.h"
 #include "multi_window/rv_link_launcher.h"
 #include "pages/device_connection/connection_status_controller.h"
 #include "pages/device_connection/device_connector_page.h"
 #include "pages/device_connection/firmware_page.h"
+#include "support/hang_guard.h"
 #include "support/pedal_process.h"
+#include "support/settings_window_driver.h"
 
 #include <QDir>
 #include <QTemporaryDir>
@@ -150,6 +151,11 @@ private slots:
             firmware_test::writeImage(dir_.filePath(folder + "/update.bin"), 150000);
         const QString unmarked = firmware_test::writeImage(dir_.filePath("notes.bin"), 4096, false);
         const QString upperCase = firmware_test::writeImage(dir_.filePath("update.BIN"), 4096);
+        // Named as firmware files, no regular files: neither blocks the window nor is read
+        // without end.
+        const QString pipe = dir_.filePath("pipe.bin"), zero = dir_.filePath("zero.bin");
+        QVERIFY(makeNamedPipe(pipe.toStdString()));
+        QVERIFY(makeLinkToZero(zero.toStdString()));
 
         const int id = driver_.show(WindowKey::globalFW);
         QVERIFY(id > 0);
@@ -158,9 +164,11 @@ private slots:
         // "Update" with no file: the warning, and nothing goes to the main window.
         QCOMPARE(driver_.clickButton(id, "Update"), QString("ok"));
         closeWarning(id);
-        // A file without the pedal's mark, an extension in capitals, a cancelled choice.
+        // A file without the pedal's mark, an extension in capitals, a named pipe, a link to
+        // /dev/zero, a cancelled choice.
         for (const std::optional<QString>& answer :
              {std::optional<QString>(unmarked), std::optional<QString>(upperCase),
+              std::optional<QString>(pipe), std::optional<QString>(zero),
               std::optional<QString>()}) {
             browseAndAnswer(id, answer);
             closeWarning(id);

@@ -4,6 +4,7 @@
 
 #include "preset_list/preset_list_fixture.h"
 #include "preset_ops/ops_support.h"
+#include "support/hang_guard.h"
 
 #include "common/task/batch/rv_model_export.h"
 #include "common/task/batch/rv_model_operate.h"
@@ -562,6 +563,38 @@ private slots:
         f_->rightClick(84);
         QCOMPARE(exportFromMenu(folder.path()), QStringList{"22-A"});
         QCOMPARE(f_->source().selectedIndexes(), QList<int>{});
+    }
+
+    // A row's Import of a file named as a preset file that is no regular file: a named pipe
+    // (which blocked the window for good) and a link to /dev/zero (which was read without
+    // end). Both get the wrong-file message at once, and nothing reaches the pedal.
+    void rowMenuImportOfAFileThatIsNoRegularFile_data() {
+        QTest::addColumn<QString>("kind");
+        QTest::newRow("named pipe") << "pipe";
+        QTest::newRow("link to /dev/zero") << "zero";
+    }
+    void rowMenuImportOfAFileThatIsNoRegularFile() {
+        QFETCH(QString, kind);
+        QTemporaryDir folder;
+        const QString path = folder.filePath(kind == QLatin1String("pipe") ? "z.prst" : "y.prst");
+        QVERIFY(kind == QLatin1String("pipe") ? makeNamedPipe(path.toStdString())
+                                              : makeLinkToZero(path.toStdString()));
+        const auto before = pedalPreset(*f_->pedal, 88);
+        QVERIFY(f_->pedal->control({"received"}));  // forget what came before
+        chooser_->answers.push_back({path});
+        f_->rightClick(88);
+        {
+            const HangGuard guard(QTest::currentDataTag());
+            QVERIFY(chooseMenuEntry(QStringLiteral("Import")));
+            QTRY_VERIFY(topDialogMessage(window()).startsWith("Wrong preset file."));
+        }
+        QVERIFY(!window()->findChild<QWidget*>(QStringLiteral("presetImportAlert")));
+        QVERIFY(clickInTopDialog(window(), QStringLiteral("ok")));
+        QTRY_VERIFY(openDialogs(window()).isEmpty());
+        std::string received;
+        QVERIFY(f_->pedal->control({"received"}, &received));
+        QVERIFY2(QString::fromStdString(received).indexOf("18 10000002") < 0, received.c_str());
+        QCOMPARE(pedalPreset(*f_->pedal, 88), before);
     }
 
     // With rows Control-clicked, a row's Export takes the selection and a row's Delete the

@@ -2,8 +2,7 @@
 
 #include "common/files/rv_file_chooser.h"
 #include "common/files/rv_file_extension.h"
-
-#include <QFile>
+#include "common/files/rv_user_file.h"
 
 namespace {
 
@@ -17,12 +16,16 @@ bool isDeviceFirmware(QByteArrayView bytes) {
            bytes.sliced(kModelOffset, kModelName.size()) == kModelName;
 }
 
-bool isFirmwareFile(const QString& path) {
-    if (!isFirmwarePath(path)) return false;
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) return false;
-    // Only the header is examined, so a large image is not read into memory here.
-    return isDeviceFirmware(file.read(kModelOffset + kModelName.size()));
+FirmwareFileCheck checkFirmwareFile(const QString& path) {
+    // The extension is compared exactly: "fw.BIN" is not a firmware file.
+    if (!isFirmwarePath(path)) return FirmwareFileCheck::WrongName;
+    const auto file = openUserFile(path);
+    if (!file) return FirmwareFileCheck::Unreadable;
+    // Only the header is examined, so a large image is not read into memory here; the library
+    // reads the image itself when it sends it.
+    return isDeviceFirmware(file->read(kModelOffset + kModelName.size()))
+               ? FirmwareFileCheck::Ok
+               : FirmwareFileCheck::NotFirmware;
 }
 
 void selectFirmware(std::function<void(std::optional<QString>)> done) {

@@ -1,5 +1,6 @@
 #include "common/files/rv_preset_file.h"
 
+#include "common/files/rv_user_file.h"
 #include "common/usb_tools/rv_device_manager.h"
 
 #include <QByteArray>
@@ -13,18 +14,15 @@
 
 namespace {
 
-// A valid text form is at most about 270 KB (50,000 compressed bytes); anything much larger
-// is not read, so a stray big file cannot tie up memory.
-constexpr qint64 kMaxTextFormSize = 1024 * 1024;
+// A valid text form is at most about 270 KB (50,000 compressed bytes); a file of either form
+// that is much larger is no preset file and is not read further, so that a stray big file
+// cannot tie up memory.
+constexpr qint64 kMaxPresetFileSize = 1024 * 1024;
 constexpr qsizetype kByteFormHeader = 17;
 constexpr int kChecksumPresent = 256;
 
 std::optional<QByteArray> readSmallFile(const QString& path) {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly) || file.size() > kMaxTextFormSize) return std::nullopt;
-    QByteArray bytes = file.readAll();
-    if (file.error() != QFileDevice::NoError) return std::nullopt;
-    return bytes;
+    return readUserFile(path, kMaxPresetFileSize);
 }
 
 // True when every byte reached the open file. QSaveFile's own results do not tell: on a full disk
@@ -107,18 +105,14 @@ std::optional<std::vector<std::uint8_t>> RvPresetFile::readPresetFileTextForm(co
 }
 
 int RvPresetFile::checkFilePathisOldPresetVersion(const QString& path) {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) return -1;
-    const QByteArray head = file.read(kByteFormHeader);
-    if (head.size() < kByteFormHeader || !head.startsWith("TSRP")) return -1;
-    const auto byte = [&head](int i) { return static_cast<std::uint8_t>(head[i]); };
+    const auto bytes = readSmallFile(path);
+    if (!bytes) return -1;
+    const QByteArray& file = *bytes;
+    if (file.size() < kByteFormHeader || !file.startsWith("TSRP")) return -1;
+    const auto byte = [&file](int i) { return static_cast<std::uint8_t>(file[i]); };
     if ((byte(13) | (byte(14) << 8)) == kChecksumPresent) {
         unsigned sum = 0;
-        while (!file.atEnd()) {
-            const QByteArray chunk = file.read(64 * 1024);
-            if (chunk.isEmpty()) return -1;
-            for (const char c : chunk) sum += static_cast<std::uint8_t>(c);
-        }
+        for (const char c : file.sliced(kByteFormHeader)) sum += static_cast<std::uint8_t>(c);
         const unsigned low = sum & 0xFF;
         if (byte(15) != (low >> 4) || byte(16) != (low & 0x0F)) return -1;
     }

@@ -31,12 +31,13 @@ struct RvPresetFile {
     // The decompressed preset bytes of a text-form file; none when it is not one.
     static std::optional<std::vector<std::uint8_t>> readPresetFileTextForm(const QString& path);
 
-    // Byte form: -1 when the file is not of the byte form (unreadable, shorter than its 17-byte
-    // header, no "TSRP") or fails its checksum; else 2 when its preset uses a user IR, else 1.
+    // Byte form: -1 when the file is not of the byte form (no regular file, unreadable, larger
+    // than a preset file is, shorter than its 17-byte header, no "TSRP") or fails its checksum;
+    // else 2 when its preset uses a user IR, else 1.
     static int checkFilePathisOldPresetVersion(const QString& path);
 
-    // The checks made before anything is sent: a text-form file whose bytes parse as a preset
-    // with the current preset dimensions. The program-wide dimensions are left alone.
+    // The checks made before anything is sent: a regular text-form file whose bytes parse as a
+    // preset with the current preset dimensions. The program-wide dimensions are left alone.
     static Check checkFile(const QString& path);
     static bool checkData(const QString& path) { return checkFile(path) == Check::Ok; }
 

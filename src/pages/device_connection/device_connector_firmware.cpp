@@ -4,7 +4,6 @@
 #include "pages/device_connection/device_connector_page.h"
 
 #include "common/files/rv_file_chooser.h"
-#include "common/files/rv_file_extension.h"
 #include "common/files/rv_firmware_file.h"
 #include "common/l10n/rv_localizations.h"
 #include "common/l10n/rv_translator.h"
@@ -16,29 +15,27 @@
 #include "widgets/common/toast.h"
 
 #include <QDebug>
-#include <QFile>
 
 #include <algorithm>
 
 namespace {
-
-// Only the header is read: the library reads the image itself when it sends it.
-constexpr qint64 kFirmwareHeaderBytes = 23;
 
 constexpr int kProgressRunning = 1;
 constexpr int kProgressDone = 0;
 
 // The text that refuses `path` (untranslated), or none for a firmware file of this pedal.
 std::optional<QString> firmwareRefusal(const QString& path) {
-    // The extension is compared exactly: "fw.BIN" is not a firmware file.
-    if (!isFirmwarePath(path))
-        return QStringLiteral("Please check the file you want to update and try again. ");
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return RvMessages::fileUnreadable;
-    if (!isDeviceFirmware(file.read(kFirmwareHeaderBytes)))
-        return QStringLiteral("The firmware file is not compatible with your device. ");
-    return std::nullopt;
+    switch (checkFirmwareFile(path)) {
+        case FirmwareFileCheck::Ok:
+            return std::nullopt;
+        case FirmwareFileCheck::WrongName:
+            return QStringLiteral("Please check the file you want to update and try again. ");
+        case FirmwareFileCheck::Unreadable:
+            return RvMessages::fileUnreadable;
+        case FirmwareFileCheck::NotFirmware:
+            break;
+    }
+    return QStringLiteral("The firmware file is not compatible with your device. ");
 }
 
 void tellUser(const QString& english) {

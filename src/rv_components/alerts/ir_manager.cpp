@@ -2,7 +2,6 @@
 #include "rv_components/alerts/ir_manager.h"
 
 #include <QDebug>
-#include <QFile>
 #include <QFileInfo>
 
 #include <memory>
@@ -10,8 +9,10 @@
 #include "common/event_bus/connection_events.h"
 #include "common/event_bus/global_event_bus.h"
 #include "common/files/rv_file_chooser.h"
+#include "common/files/rv_user_file.h"
 #include "common/l10n/rv_translator.h"
 #include "common/task/ir_import/ir_import_task.h"
+#include "common/task/ir_import/wav_ir_data.h"
 #include "common/usb_tools/rv_device_manager.h"
 #include "model/catalogue/rv_model_manager_center.h"
 #include "rv_components/alerts/name_rules.h"
@@ -25,9 +26,6 @@
 namespace {
 
 constexpr int kMaxFiles = 20;
-// The import sends a header and 4096 bytes of samples; a file far larger is not an IR, and
-// reading it whole would stall the window.
-constexpr qint64 kMaxFileBytes = qint64(64) << 20;
 
 const char* const kWrongType = "Wrong file type";
 const char* const kTooMany = "The number of files imported into IR cannot exceed 20";
@@ -35,18 +33,11 @@ const char* const kBadName =
     "The audio file name you selected contains unsupported characters. please try again.";
 
 std::optional<QByteArray> readWhole(const QString& path) {
-    const QFileInfo info(path);
-    if (!info.isFile() || info.size() > kMaxFileBytes) {
+    auto bytes = readUserFile(path, kMaxIrFileBytes);
+    if (!bytes)
         qDebug().noquote() << "IR file not read:" << path
-                           << (info.isFile() ? "too large" : "not a regular file");
-        return std::nullopt;
-    }
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
-        qDebug().noquote() << "IR file not read:" << path << file.errorString();
-        return std::nullopt;
-    }
-    return file.readAll();
+                           << "(not a regular file, unreadable or too large)";
+    return bytes;
 }
 
 void warn(const QString& englishText) {

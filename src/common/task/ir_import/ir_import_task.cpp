@@ -1,5 +1,6 @@
 #include "common/task/ir_import/ir_import_task.h"
 
+#include "common/files/rv_user_file.h"
 #include "common/l10n/rv_translator.h"
 #include "common/task/ir_import/ir_converted_copy.h"
 #include "common/task/ir_import/ir_event_bus_recv.h"
@@ -265,13 +266,11 @@ void IR_ImportTask::getNormWavData() {
     const QString converted = DeviceManager::instance().getNormalWav(source);
     QByteArray bytes;
     if (!converted.isEmpty()) {
-        QFile file(converted);
-        if (file.open(QIODevice::ReadOnly)) {
-            bytes = file.readAll();
-            file.close();
-        } else {
-            log("readByteError: " + file.errorString());
-        }
+        // The library's copy, or the user's file itself should a library give that back.
+        if (auto read = readUserFile(converted, kMaxIrFileBytes))
+            bytes = std::move(*read);
+        else
+            log("readByteError: " + converted + " is not a regular file, unreadable or too large");
         if (isTemporaryCopy(converted, source)) QFile::remove(converted);
     }
     myIRTaskInput->dataList[index] = bytes.isEmpty() ? QByteArray() : alignFormatChunk(bytes);

@@ -19,6 +19,10 @@ struct Wav_hdr {
 // Bytes of sample data one IR message carries.
 inline constexpr int kIrDataBytes = 4096;
 
+// The import sends a header and 4096 bytes of samples; a WAV file far larger is no IR, and
+// reading it whole would stall the window, so larger files are not read.
+inline constexpr qint64 kMaxIrFileBytes = qint64(64) << 20;
+
 // The header, or none when the file holds fewer than 37 bytes.
 std::optional<Wav_hdr> getFileWavHdr(const QByteArray& bytes);
 
