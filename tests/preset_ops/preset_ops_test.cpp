@@ -5,6 +5,7 @@
 #include "preset_ops/ops_support.h"
 
 #include "common/files/rv_file_chooser.h"
+#include "common/files/rv_preset_file.h"
 #include "common/task/batch/rv_batch_dialogs.h"
 #include "common/task/batch/rv_batch_kinds.h"
 #include "common/task/batch/rv_model_export.h"
@@ -16,13 +17,13 @@
 #include "model/rv_model_preset_control.h"
 #include "pages/main_window/preset_list/operations/ir_list_tab.h"
 #include "pages/main_window/preset_list/operations/preset_import_files.h"
-#include "pages/main_window/preset_list/operations/preset_list_toolbar.h"
 #include "pages/main_window/preset_list/operations/preset_list_operations.h"
+#include "pages/main_window/preset_list/operations/preset_list_toolbar.h"
 #include "pages/main_window/preset_list/preset_list_controller.h"
 #include "widgets/common/navigator.h"
-#include "widgets/reorderable_list/rv_reorderable_list_view.h"
-#include "widgets/common/warning_dialog.h"
 #include "widgets/common/prompt_dialog.h"
+#include "widgets/common/warning_dialog.h"
+#include "widgets/reorderable_list/rv_reorderable_list_view.h"
 
 #include "widgets/common/overlay_route.h"
 
@@ -34,7 +35,10 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <algorithm>
+#include <bit>
 #include <fstream>
+#include <functional>
 #include <memory>
 
 namespace {
@@ -52,18 +56,26 @@ bool loadList() {
     return QTest::qWaitFor([&] { return done; }, 10000) && ok && model().presetList->size() == 240;
 }
 
-// The pedal's slot 0 of `slot` made to use the first user IR model: written into its state
-// file while it is stopped.
+// The pedal's slot 0 of `slot` made to use the first user IR model with its knobs at their
+// defaults, as choosing it does: written into its state file while it is stopped.
 bool giveUserIr(PedalProcess& pedal, int slot) {
     if (!pedal.control({"overload", "0"})) return false;  // makes it write its state file
     pedal.stop();
     auto state = pedal.memory();
     if (!state.is_object()) return false;
+    std::ifstream catalogueFile(VELMORA_SOURCE_DIR "/assets/alg/alg_data.json");
+    const auto catalogue = nlohmann::json::parse(catalogueFile, nullptr, false);
+    if (catalogue.is_discarded()) return false;
+    const auto& userIr = catalogue["Modules"][6]["alg"][0];
+    if (userIr["fxid"] != 0x0A100000) return false;
     auto& chain = state["presets"][slot]["slots"];
     for (auto& s : chain)
         if (s["module"].get<int>() >= 0) {
             s["module"] = 6;
             s["fxid"] = 0x0A100000;
+            for (const auto& knob : userIr["widget"])
+                s["params"][std::stoi(knob["ID"].get<std::string>())] =
+                    std::stod(knob["defaultValue"].get<std::string>());
             break;
         }
     std::ofstream(pedal.statePath()) << state.dump();
@@ -84,6 +96,40 @@ QStringList prstFiles(const QString& folder) {
     for (const QString& name : QDir(folder).entryList({"*.prst"}, QDir::Files, QDir::Name))
         files << folder + QLatin1Char('/') + name;
     return files;
+}
+
+// An exported file's text with its preset edited: `edit` gets the payload of each chunk with
+// its kind (the pedal's dimensions: 12 slots of 15 parameters, one scene).
+using ChunkEdit = std::function<void(int kind, std::uint8_t* payload)>;
+QByteArray editedFile(const QByteArray& text, const ChunkEdit& edit) {
+    const auto compressed = RvPresetFile::decodeTextForm(text);
+    if (!compressed) return {};
+    std::vector<std::uint8_t> stream = RvDeviceManager::startDecompressData(*compressed);
+    const auto i32 = [&](std::size_t at) {
+        return std::int32_t(stream[at] | stream[at + 1] << 8 | stream[at + 2] << 16 |
+                            std::uint32_t(stream[at + 3]) << 24);
+    };
+    for (std::size_t at = 0; at + 12 <= stream.size(); at += 8 + std::size_t(i32(at + 4)))
+        edit((i32(at + 8) >> 16) & 0xFF, stream.data() + at + 12);
+    return RvPresetFile::encodeTextForm(RvDeviceManager::startCompressData(stream));
+}
+
+// Chain chunk: 12 positions, 12 modules, 12 four-byte models; the slot at position 0.
+ChunkEdit firstModule(std::function<void(std::uint8_t* module, std::uint8_t* fxid)> edit) {
+    return [edit](int kind, std::uint8_t* p) {
+        if (kind == 4) edit(p + 12 + p[0], p + 24 + 4 * p[0]);
+    };
+}
+void putInt(std::uint8_t* at, std::int64_t value, int width) {
+    for (int b = 0; b < width; ++b) at[b] = std::uint8_t(value >> (8 * b));
+}
+// Parameter chunk: 180 floats, 12 states, the volume and the tempo as two-byte numbers.
+ChunkEdit volumeAndTempo(int volume, int tempo) {
+    return [=](int kind, std::uint8_t* p) {
+        if (kind != 5) return;
+        putInt(p + 180 * 4 + 12, volume, 2);
+        putInt(p + 180 * 4 + 14, tempo, 2);
+    };
 }
 
 }  // namespace
@@ -585,6 +631,19 @@ private slots:
 
         QByteArray byteForm("TSRP\0\0\0\0\0\0\0\0\0\0\0\0\0", 17);
         byteForm += "content";
+        // The first module's first knob, for a value far outside its range.
+        const auto source = pedalPreset(*pedal_, 100);
+        const auto& firstSlot = source["slots"][source["sequence"][0].get<int>()];
+        const RvAlgorithmModelPtr firstModel = RvModelManagerCenter::sharedInstance().getAlgorithm(
+            firstSlot["module"].get<int>(), firstSlot["fxid"].get<int>());
+        QVERIFY(firstModel && !firstModel->knobs.isEmpty());
+        const RvKnobModelPtr knob = firstModel->knobs.first();
+        const int firstSlotId = source["sequence"][0].get<int>();
+        const ChunkEdit knobOutOfRange = [&](int kind, std::uint8_t* p) {
+            if (kind != 5) return;
+            putInt(p + 4 * (15 * firstSlotId + knob->ID),
+                   std::bit_cast<std::uint32_t>(float(knob->savedMax + 1000)), 4);
+        };
         const struct {
             const char* what;
             QByteArray bytes;
@@ -599,8 +658,25 @@ private slots:
             {"byte form", byteForm, false},
             {"junk after the line end", text + "\n#", false},
             {"a line end inside", text.left(8) + "\n" + text.mid(8), false},
+            // Contents no copy of this editor writes.
+            {"a model the catalogue lacks",
+             editedFile(text,
+                        firstModule([](auto*, std::uint8_t* fxid) { putInt(fxid, 99999, 4); })),
+             false},
+            {"a module category the catalogue lacks",
+             editedFile(text, firstModule([](std::uint8_t* module, auto*) { *module = 20; })),
+             false},
+            {"a knob value far outside its range", editedFile(text, knobOutOfRange), false},
+            {"a volume above 100", editedFile(text, volumeAndTempo(101, 120)), false},
+            {"a volume below 0", editedFile(text, volumeAndTempo(-1, 120)), false},
+            {"a tempo above the slider's", editedFile(text, volumeAndTempo(50, 301)), false},
+            {"a name that fills its whole field",
+             editedFile(text,
+                        [](int kind, std::uint8_t* p) {
+                            if (kind == 1) std::fill(p + 4, p + 4 + 17, std::uint8_t('N'));
+                        }),
+             false},
         };
-        const auto source = pedalPreset(*pedal_, 100);
         received(*pedal_);  // forget what came before
         int target = 110;
         for (const auto& c : cases) {

@@ -1,4 +1,5 @@
 #include "common/files/rv_preset_file.h"
+#include "model/catalogue/rv_model_manager_center.h"
 #include "model/records/preset_dimensions.h"
 #include "model_records/preset_fixture.h"
 
@@ -8,6 +9,9 @@
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
+
+#include <limits>
+#include <map>
 
 // Preset files written and read through the real device library's compression.
 namespace {
@@ -31,6 +35,41 @@ void writeFile(const QString& path, const QByteArray& bytes) {
     ASSERT_EQ(file.write(bytes), bytes.size());
 }
 
+// One module in slot 0 at chain position 0, with its parameter values (by parameter number).
+struct OneModule {
+    int module = -1;
+    int fxid = 0;
+    std::map<int, float> params;
+};
+
+// A preset that this editor could have written: the fixture's, with an empty chain (no model
+// for the checks to look up in a catalogue) or the one module given, and a volume and tempo
+// the editor sets.
+Bytes editorStream(const PresetDimensions& d = {}, const OneModule& one = {}) {
+    using namespace preset_fixture;
+    Bytes chain;
+    for (int p = 0; p < d.slotCount; ++p) chain.int1(p == 0 && one.module >= 0 ? 0 : -1);
+    for (int s = 0; s < d.slotCount; ++s) chain.int1(s == 0 ? one.module : -1);
+    for (int s = 0; s < d.slotCount; ++s) chain.int4(s == 0 ? one.fxid : 0);
+    Bytes params;
+    for (int v = 0; v < d.sceneCount * d.slotCount * d.paramCount; ++v)
+        params.f32(v < d.paramCount && one.params.contains(v) ? one.params.at(v) : 0.0f);
+    for (int s = 0; s < d.sceneCount * d.slotCount; ++s) params.int1(0);
+    params.int2(50).fill(2 * (d.sceneCount - 1), 0);
+    params.int2(120).fill(2 * (d.sceneCount - 1), 0);
+    params.fill(2 * d.sceneCount, 0);
+    return Bytes{}
+        .chunk(0, dimensions(d))
+        .chunk(1, info())
+        .chunk(2, quickKnobs())
+        .chunk(3, footswitches(d))
+        .chunk(4, chain)
+        .chunk(5, params)
+        .chunk(7, expression())
+        .chunk(8, ctrl(d))
+        .chunk(9, version());
+}
+
 class PresetFile : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -49,7 +88,7 @@ protected:
     }
 
     QTemporaryDir dir;
-    const std::vector<std::uint8_t> preset = preset_fixture::fullStream().data;
+    const std::vector<std::uint8_t> preset = editorStream().data;
 };
 
 TEST_F(PresetFile, RoundTripGivesBackTheSameBytes) {
@@ -101,13 +140,53 @@ TEST_F(PresetFile, BrokenAndForeignFilesAreRefused) {
 
 TEST_F(PresetFile, ADifferentLayoutIsRefusedAndChangesNothing) {
     const PresetDimensions other{4, 2, 6, 3, 1, 5};
-    const QString file = exported("other.prst", preset_fixture::fullStream(other).data);
+    const QString file = exported("other.prst", editorStream(other).data);
     EXPECT_EQ(RvPresetFile::checkFile(file), RvPresetFile::Check::WrongDimensions);
     EXPECT_FALSE(RvPresetFile::readPresetFile(file));
     EXPECT_EQ(programPresetDimensions(), PresetDimensions{});
     // Files made for the current pedal's layout are accepted.
     setProgramPresetDimensions(other);
     EXPECT_EQ(RvPresetFile::checkFile(file), RvPresetFile::Check::Ok);
+}
+
+// A module's knob values are taken as its controls could have set them: within the catalogue's
+// range (compared as the pedal keeps values, in single precision), or for the partner of a sync
+// switch within the note divisions; a model or category the catalogue lacks is refused.
+TEST_F(PresetFile, ContentsAreCheckedAgainstTheCatalogue) {
+    auto& catalogue = RvModelManagerCenter::sharedInstance();
+    QFile shipped(VELMORA_SOURCE_DIR "/assets/alg/alg_data.json");
+    ASSERT_TRUE(shipped.open(QIODevice::ReadOnly));
+    ASSERT_TRUE(catalogue.loadCatalogueText(shipped.readAll()));
+    // Crystal Echo (DLY 9, 1001): Time 20..2000 (parameter 0), whose sync switch is parameter
+    // 4; High Cut 1000..20001 (3). Iron Clamp (DYN 0, 102): Ratio 2..20.1 (2). The knobs not
+    // named keep the model's defaults.
+    constexpr float kNaN = std::numeric_limits<float>::quiet_NaN();
+    const struct {
+        const char* what;
+        OneModule module;
+        RvPresetFile::Check check;
+    } cases[] = {
+        {"defaults", {9, 1001, {}}, RvPresetFile::Check::Ok},
+        {"time and high cut at the ends",
+         {9, 1001, {{0, 2000}, {3, 1000}}},
+         RvPresetFile::Check::Ok},
+        {"a note division with sync on", {9, 1001, {{0, 4}, {4, 1}}}, RvPresetFile::Check::Ok},
+        {"20.1 as the pedal keeps it", {0, 102, {{2, 20.1f}}}, RvPresetFile::Check::Ok},
+        {"time above its range", {9, 1001, {{0, 2001}}}, RvPresetFile::Check::ForeignContents},
+        {"time between the ranges", {9, 1001, {{0, 11}}}, RvPresetFile::Check::ForeignContents},
+        {"high cut below its range", {9, 1001, {{3, 999}}}, RvPresetFile::Check::ForeignContents},
+        {"not a number", {9, 1001, {{0, kNaN}}}, RvPresetFile::Check::ForeignContents},
+        {"a model the catalogue lacks", {9, 99999, {}}, RvPresetFile::Check::ForeignContents},
+        {"a category the catalogue lacks", {15, 1001, {}}, RvPresetFile::Check::ForeignContents},
+    };
+    for (const auto& c : cases) {
+        OneModule module = c.module;
+        if (const auto model = catalogue.getAlgorithm(module.module, module.fxid))
+            for (const auto& knob : model->knobs)
+                module.params.try_emplace(knob->ID, knob->savedValue);
+        const QString file = exported("module.prst", editorStream({}, module).data);
+        EXPECT_EQ(RvPresetFile::checkFile(file), c.check) << c.what;
+    }
 }
 
 QByteArray byteForm(int irFlag, int checksumFlag, const QByteArray& content) {

@@ -2,8 +2,11 @@
 
 #include "common/files/rv_user_file.h"
 #include "common/usb_tools/rv_device_manager.h"
+#include "model/catalogue/rv_model_manager_center.h"
+#include "model/rv_model_preset_control.h"
 
 #include <QByteArray>
+#include <QDebug>
 #include <QFile>
 #include <QSaveFile>
 
@@ -38,6 +41,74 @@ bool writeWhole(QSaveFile& out, const QByteArray& bytes) {
            written.st_size == bytes.size();
 }
 
+// A value the knob's control could have set: within the catalogue's range, or, for the partner
+// of a sync switch, within the note divisions the switch re-ranges it to. The pedal keeps
+// values as 32-bit floats, so the bounds are compared in that precision.
+bool withinKnobRange(const RvKnobModel& knob, bool syncPartner, double value) {
+    const auto within = [value](double min, double max) {
+        return float(value) >= float(min) && float(value) <= float(max);
+    };
+    return within(knob.savedMin, knob.savedMax) ||
+           (syncPartner && within(RvKnobModel::kNoteDivisionMin, RvKnobModel::kNoteDivisionMax));
+}
+
+// True when every model of the preset is one of the catalogue's and its knob values lie in
+// their ranges; a slot without a module (-1) is empty and holds nothing to check.
+bool modelsKnown(const RvModelPreset& preset) {
+    const auto& center = RvModelManagerCenter::sharedInstance();
+    const PresetDimensions& dims = preset.dims();
+    const auto& modules = preset.slot.effectSlotModule;
+    const auto& models = preset.slot.effectSlotAlgro;  // by slot id, like the modules
+    const auto& params = preset.scene.params;
+    for (std::size_t s = 0; s < modules.size() && s < models.size(); ++s) {
+        if (modules[s] == -1) continue;
+        const RvAlgorithmModelPtr model = center.getAlgorithm(modules[s], models[s]);
+        if (!model) {
+            qDebug() << "preset file: slot" << s << "holds module" << modules[s] << "model"
+                     << models[s] << "that the catalogue lacks";
+            return false;
+        }
+        QList<int> partners;
+        for (const RvKnobModelPtr& knob : model->knobs)
+            if (knob->sync >= 0) partners << knob->sync;
+        for (const RvKnobModelPtr& knob : model->knobs) {
+            if (knob->ID < 0 || knob->ID >= dims.paramCount) continue;
+            for (int scene = 0; scene < dims.sceneCount; ++scene) {
+                const std::size_t at =
+                    (std::size_t(scene) * modules.size() + s) * std::size_t(dims.paramCount) +
+                    std::size_t(knob->ID);
+                if (at >= params.size()) continue;
+                if (!withinKnobRange(*knob, partners.contains(knob->position), params[at])) {
+                    qDebug() << "preset file: slot" << s << "knob" << knob->name << "holds"
+                             << params[at] << "outside its range";
+                    return false;
+                }
+            }
+        }
+    }
+    return true;
+}
+
+// True when the preset holds only what this editor itself sets: names that read back, models
+// of the catalogue with their knobs in range, and the volume and tempo of its sliders.
+bool contentsFitEditor(const RvModelPreset& preset) {
+    if (!preset.info.textsReadBack || !RvModelPresetControl::isStorableName(preset.info.name) ||
+        !RvModelPresetControl::isStorableName(preset.info.style)) {
+        qDebug() << "preset file: a name that does not read back";
+        return false;
+    }
+    const auto within = [](std::optional<int> value, int min, int max) {
+        return !value || (*value >= min && *value <= max);
+    };
+    if (!within(preset.scene.presetVol, kPresetVolumeMin, kPresetVolumeMax) ||
+        !within(preset.scene.presetBPM, kPresetTempoMin, kPresetTempoMax)) {
+        qDebug() << "preset file: volume" << preset.scene.presetVol.value_or(-1) << "or tempo"
+                 << preset.scene.presetBPM.value_or(-1) << "out of range";
+        return false;
+    }
+    return modelsKnown(preset);
+}
+
 std::optional<std::pair<RvPresetFile::Contents, RvPresetFile::Check>> parseFile(
     const QString& path) {
     if (RvPresetFile::checkFilePathisOldPresetVersion(path) != -1)
@@ -46,9 +117,12 @@ std::optional<std::pair<RvPresetFile::Contents, RvPresetFile::Check>> parseFile(
     if (!bytes) return std::nullopt;
     auto preset = RvModelPreset::fromBytes(*bytes);
     if (!preset) return std::nullopt;
-    // Parsed with the file's own dimensions; a file made for other dimensions is refused.
-    const auto check = preset->matchesProgramDimensions() ? RvPresetFile::Check::Ok
-                                                          : RvPresetFile::Check::WrongDimensions;
+    // Parsed with the file's own dimensions; a file made for other dimensions is refused, and
+    // so is one holding what no copy of this editor writes: the pedal would keep a module
+    // without a model, or refuse the preset without an answer.
+    const auto check = !preset->matchesProgramDimensions() ? RvPresetFile::Check::WrongDimensions
+                       : !contentsFitEditor(*preset)       ? RvPresetFile::Check::ForeignContents
+                                                           : RvPresetFile::Check::Ok;
     return std::pair{RvPresetFile::Contents{std::move(*preset), std::move(*bytes)}, check};
 }
 

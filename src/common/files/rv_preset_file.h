@@ -14,8 +14,11 @@
 // The older byte form, which starts with "TSRP", is recognised only to be refused: its content
 // cannot be imported.
 struct RvPresetFile {
-    // Why a file is refused; the wrong-file message covers them all.
-    enum class Check { Ok, Unreadable, NotPresetFile, ByteForm, WrongDimensions };
+    // Why a file is refused; the wrong-file message covers them all. `ForeignContents`: its
+    // preset holds what this editor never sets (a model or module the catalogue lacks, a knob
+    // value outside its range, a volume or tempo outside the sliders' ranges, a name or style
+    // that does not read back).
+    enum class Check { Ok, Unreadable, NotPresetFile, ByteForm, WrongDimensions, ForeignContents };
 
     // Writes the text form of the preset bytes (an export reply without its preset number),
     // replacing the file atomically once every byte is on the disk. False when the compression
@@ -37,7 +40,8 @@ struct RvPresetFile {
     static int checkFilePathisOldPresetVersion(const QString& path);
 
     // The checks made before anything is sent: a regular text-form file whose bytes parse as a
-    // preset with the current preset dimensions. The program-wide dimensions are left alone.
+    // preset with the current preset dimensions and with contents this editor could have set,
+    // checked against the catalogue. The program-wide dimensions are left alone.
     static Check checkFile(const QString& path);
     static bool checkData(const QString& path) { return checkFile(path) == Check::Ok; }
 

@@ -36,8 +36,8 @@ double RvKnobModel::valueOfText(const QString& text) const {
 
 void RvKnobModel::setNoteDivisionRange() {
     codeing = kNoteDivisionCode;
-    min = 0;
-    max = 10;
+    min = kNoteDivisionMin;
+    max = kNoteDivisionMax;
     value = 4;
     step = 1;
 }

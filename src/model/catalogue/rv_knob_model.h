@@ -60,6 +60,8 @@ public:
     double valueOfText(const QString& text) const;
 
     // The eleven note divisions (0 to 10, "1/4" selected) that a sync switch turns on.
+    static constexpr double kNoteDivisionMin = 0;
+    static constexpr double kNoteDivisionMax = 10;
     void setNoteDivisionRange();
     // Back to the code, range, step and value read from the file.
     void restoreSavedRange();

@@ -65,6 +65,12 @@ QString RvBaseDefine::getDataString(ByteSpan bytes) {
     return QString::fromLatin1(reinterpret_cast<const char*>(bytes.data()), qsizetype(zero));
 }
 
+bool RvBaseDefine::fieldHoldsText(ByteSpan bytes) {
+    std::size_t zero = 0;
+    while (zero < bytes.size() && bytes[zero] != 0) ++zero;
+    return zero < bytes.size() && std::size_t(getDataString(bytes).size()) == zero;
+}
+
 std::vector<std::uint8_t> RvBaseDefine::CoverIntToList1(std::int64_t value) {
     return {std::uint8_t(std::uint64_t(value) & 0xFF)};
 }

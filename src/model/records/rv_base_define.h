@@ -24,6 +24,10 @@ struct RvBaseDefine {
     static std::optional<std::vector<double>> CoverCharListToFloatList(ByteSpan bytes, int count);
     // The text of one whole field, "" unless it is printable ASCII ended by a zero byte.
     static QString getDataString(ByteSpan bytes);
+    // True when the field holds its text whole: a zero byte ends it and `getDataString` gives
+    // everything before that byte. A field filled to its end, or holding other bytes, is read
+    // as "" and loses its text.
+    static bool fieldHoldsText(ByteSpan bytes);
     // The integer's low byte.
     static std::vector<std::uint8_t> CoverIntToList1(std::int64_t value);
 };

@@ -30,12 +30,13 @@ std::optional<Part> partFromJson(const QString& text) {
 bool RvModelPresetInfo::read(ByteSpan payload) {
     ReplyReader r(payload);
     r.skip(4);
-    auto n = r.text(17);
+    auto n = r.take(17);
     r.skip(20 + 50);
-    auto s = r.text(10);
+    auto s = r.take(10);
     if (!r.ok()) return false;
-    name = *n;
-    style = *s;
+    name = RvBaseDefine::getDataString(*n);
+    style = RvBaseDefine::getDataString(*s);
+    textsReadBack = RvBaseDefine::fieldHoldsText(*n) && RvBaseDefine::fieldHoldsText(*s);
     return true;
 }
 

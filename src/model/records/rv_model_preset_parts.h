@@ -19,10 +19,19 @@ using OrderedJson = nlohmann::ordered_json;
 struct RvModelPresetInfo {
     QString name;
     QString style;
+    // False when a field read holds no text that reads back whole (filled to its end, or with
+    // bytes outside printable ASCII): its text is then "" on both sides.
+    bool textsReadBack = true;
 
     // 0-3 not kept; 4-20 name (17); 21-40 and 41-90 not kept; 91-100 style (10).
     bool read(ByteSpan payload);
 };
+
+// The preset volume and tempo the editor sets: the ranges of its volume and tempo sliders.
+inline constexpr int kPresetVolumeMin = 0;
+inline constexpr int kPresetVolumeMax = 100;
+inline constexpr int kPresetTempoMin = 40;
+inline constexpr int kPresetTempoMax = 300;
 
 struct RvModelPresetScene {
     // Slot s, parameter p at s x P + p; all scenes in order, scene 0 first.

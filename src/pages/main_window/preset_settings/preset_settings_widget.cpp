@@ -115,12 +115,12 @@ RvPresetSettingWidget::RvPresetSettingWidget(QWidget* parent) : QWidget(parent) 
     inner->setContentsMargins(8, 0, 8, 0);
     inner->setSpacing(6);
     inner->addWidget(icon(box, "assets/image/preset_settings/prst_settings_icon_prst_vol.png"));
-    volume_ = new RvSlider(sliderConfig(0, 100, 0), box);
+    volume_ = new RvSlider(sliderConfig(kPresetVolumeMin, kPresetVolumeMax, kPresetVolumeMin), box);
     volume_->setObjectName(QStringLiteral("presetVolumeSlider"));
     inner->addWidget(volume_, 1);
     inner->addWidget(separator(box, 2, 20));
     inner->addWidget(icon(box, "assets/image/preset_settings/prst_settings_icon_prst_bpm.png"));
-    tempo_ = new RvSlider(sliderConfig(40, 300, 40), box);
+    tempo_ = new RvSlider(sliderConfig(kPresetTempoMin, kPresetTempoMax, kPresetTempoMin), box);
     tempo_->setObjectName(QStringLiteral("presetTempoSlider"));
     inner->addWidget(tempo_, 1);
     row->addWidget(box);
@@ -188,8 +188,10 @@ void RvPresetSettingWidget::updateFromModel() {
         tempo_->dropTypedText();
         shownPreset_ = generation;
     }
-    volume_->apply(sliderConfig(0, 100, preset->scene.presetVol.value_or(0)));
-    tempo_->apply(sliderConfig(40, 300, preset->scene.presetBPM.value_or(40)));
+    volume_->apply(sliderConfig(kPresetVolumeMin, kPresetVolumeMax,
+                                preset->scene.presetVol.value_or(kPresetVolumeMin)));
+    tempo_->apply(sliderConfig(kPresetTempoMin, kPresetTempoMax,
+                               preset->scene.presetBPM.value_or(kPresetTempoMin)));
 }
 
 void RvPresetSettingWidget::changeEvent(QEvent* event) {
