@@ -35,7 +35,8 @@ public:
             return;
         auto qt = std::make_unique<QTranslator>();
         const QString folder = QLibraryInfo::path(QLibraryInfo::TranslationsPath);
-        if (!qt->load(QLocale(tableLocale), QStringLiteral("qtbase"), QStringLiteral("_"), folder)) {
+        if (!qt->load(QLocale(tableLocale), QStringLiteral("qtbase"), QStringLiteral("_"),
+                      folder)) {
             qDebug().noquote() << "no Qt translations for" << tableLocale << "in" << folder
                                << "(package qt6-translations-l10n): the toolkit's own texts stay"
                                   " English";
