@@ -138,18 +138,18 @@ private slots:
         auto* area = window->findChild<QScrollArea*>("aboutPictureArea");
         auto* picture = window->findChild<QLabel*>("aboutPicture");
         QVERIFY(area && picture);
+        // The area lays its bars out, and the picture follows its width, a turn or more after
+        // the picture is set: no bar stays, and the picture covers the area's width...
+        for (QScrollBar* bar : area->findChildren<QScrollBar*>()) QTRY_VERIFY(!bar->isVisible());
+        QTRY_COMPARE(picture->pixmap().width(), area->viewport()->width());
         const QPixmap shown = picture->pixmap();
-        QVERIFY(!shown.isNull());
-        // It covers the area's width, with the file's proportions (580 x 270)...
-        QCOMPARE(shown.width(), area->viewport()->width());
+        // ...with the file's proportions (580 x 270)...
         QVERIFY(std::abs(double(shown.width()) / shown.height() - 580.0 / 270.0) < 0.01);
         // ...and is whole where it is seen: inside the area and inside the window.
         const QRect onScreen(picture->mapTo(area->viewport(), QPoint(0, 0)), shown.size());
         QVERIFY(area->viewport()->rect().contains(onScreen));
         QVERIFY(window->rect().contains(
             QRect(area->viewport()->mapTo(window.get(), onScreen.topLeft()), shown.size())));
-        // The area lays its bars out a turn after the picture is set.
-        for (QScrollBar* bar : area->findChildren<QScrollBar*>()) QTRY_VERIFY(!bar->isVisible());
     }
 };
 
