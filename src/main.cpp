@@ -2,6 +2,7 @@
 #include "app/my_app.h"
 #include "app/single_editor.h"
 #include "multi_window/settings_window_run.h"
+#include "pages/device_connection/device_connector_page.h"
 
 #include <QApplication>
 #include <QLocale>
@@ -28,6 +29,8 @@ int main(int argc, char** argv) {
 
     MyApp myApp(locale);
     single.setWindow(&myApp.window());
+    QObject::connect(&myApp.homePage(), &DeviceConnectorPage::closing, &single,
+                     &SingleEditor::windowClosing);
     myApp.showWindow(stored.windowSize, stored.firstInstallation);
     return app.exec();
 }

@@ -1,12 +1,15 @@
 #include "app/single_editor.h"
 
+#include <QDateTime>
 #include <QDeadlineTimer>
 #include <QDebug>
 #include <QFile>
+#include <QFileInfo>
 #include <QLocalSocket>
 #include <QThread>
 #include <QWidget>
 
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -75,6 +78,24 @@ bool askToRaise(const QDeadlineTimer& deadline) {
     return socket.readLine() == kRaised;
 }
 
+// Whether the lock file names a process that runs. One that cannot be read as a lock (cut short
+// as it was written, or holding other bytes) names none. A process that runs under another
+// program's name is told apart by the lock itself, which takes such a lock over.
+bool namesRunningProcess(const QLockFile& lock, qint64* pid = nullptr) {
+    qint64 holder = 0;
+    QString host, program;
+    if (!lock.getLockInfo(&holder, &host, &program) || holder <= 0) return false;
+    if (pid) *pid = holder;
+    return ::kill(static_cast<pid_t>(holder), 0) == 0 || errno == EPERM;
+}
+
+// An editor writes its lock file right after making it; one made less than a second ago may be
+// one whose writing has not ended yet.
+bool isSettled(const QString& path) {
+    const QDateTime made = QFileInfo(path).lastModified();
+    return made.isValid() && qAbs(made.msecsTo(QDateTime::currentDateTime())) >= 1000;
+}
+
 }  // namespace
 
 SingleEditor::SingleEditor() = default;
@@ -114,6 +135,16 @@ std::optional<int> SingleEditor::claimOrHandOver() {
             lock_.reset();
             return std::nullopt;
         }
+        if (!namesRunningProcess(*lock_) && isSettled(lock_->fileName())) {
+            // Removed only while no process holds the file open as its lock.
+            if (lock_->removeStaleLockFile()) continue;
+            if (!QFileInfo(lock_->fileName()).isFile()) {
+                warnUnguarded(
+                    QStringLiteral("%1 is not a lock file; remove it").arg(lock_->fileName()));
+                lock_.reset();
+                return std::nullopt;
+            }
+        }
         if (askToRaise(deadline)) {
             std::fprintf(stderr, "%s\n", kHandedOverLine);
             return 0;
@@ -122,8 +153,14 @@ std::optional<int> SingleEditor::claimOrHandOver() {
         QThread::msleep(100);
     }
     qint64 pid = 0;
-    QString host, program;
-    lock_->getLockInfo(&pid, &host, &program);
+    if (!namesRunningProcess(*lock_, &pid)) {
+        // A lock file nobody holds that cannot be removed either.
+        warnUnguarded(QStringLiteral("the lock file %1 names no running editor and cannot be "
+                                     "taken over; remove it")
+                          .arg(lock_->fileName()));
+        lock_.reset();
+        return std::nullopt;
+    }
     std::fprintf(stderr,
                  "velmora: another editor (process %lld) is running but does not answer; "
                  "bring its window forward yourself, or end it if it hangs, and start the editor "
@@ -156,7 +193,9 @@ void SingleEditor::answer(QLocalSocket* socket) {
             if (socket->bytesAvailable() > kRaise.size()) socket->abort();
             return;
         }
-        if (socket->readLine() == kRaise) {
+        // Only a window that stays is brought forward: once the window is closing, or before
+        // it is made, the start gets no answer and waits for the lock instead.
+        if (socket->readLine() == kRaise && offering_ && window_) {
             bringToFront();
             socket->write(kRaised);
         }
@@ -164,9 +203,15 @@ void SingleEditor::answer(QLocalSocket* socket) {
     });
 }
 
+void SingleEditor::windowClosing() {
+    if (!offering_) return;
+    offering_ = false;
+    // A later start finds no one to answer and waits until this editor has let go of its lock.
+    server_.close();
+}
+
 void SingleEditor::bringToFront() {
     qDebug().noquote() << "velmora: another start of the editor brought this window to the front";
-    if (!window_) return;
     // Minimised, it comes back as it was before (maximised stays maximised).
     window_->setWindowState((window_->windowState() & ~Qt::WindowMinimized) | Qt::WindowActive);
     window_->show();

@@ -6,6 +6,7 @@
 //
 //   EditorRun editor(pedal);                 // its own runtime folder
 //   EditorRun second(pedal, shared.path());  // two editors of one user
+//   EditorRun shown(pedal, shared.path(), x.name());  // on an X server instead of offscreen
 
 #include "support/pedal_process.h"
 
@@ -21,14 +22,20 @@
 
 class EditorRun {
 public:
-    explicit EditorRun(const PedalProcess& pedal, const QString& runtimeFolder = QString()) {
+    explicit EditorRun(const PedalProcess& pedal, const QString& runtimeFolder = QString(),
+                       const QString& xDisplay = QString()) {
         QString runtime = runtimeFolder;
         if (runtime.isEmpty()) {
             runtime = home_.path() + QStringLiteral("/runtime");
             QDir().mkdir(runtime, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
         }
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+        if (xDisplay.isEmpty()) {
+            env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+        } else {
+            env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+            env.insert(QStringLiteral("DISPLAY"), xDisplay);
+        }
         env.insert(QStringLiteral("VELMORA_PEDAL_SOCKET"),
                    QString::fromStdString(pedal.socketPath()));
         env.insert(QStringLiteral("HOME"), home_.path());
@@ -90,6 +97,7 @@ public:
         return process_.exitCode();
     }
     bool running() const { return process_.state() == QProcess::Running; }
+    qint64 processId() const { return process_.processId(); }
     // SIGKILL, as a crash ends it.
     void kill() {
         process_.kill();

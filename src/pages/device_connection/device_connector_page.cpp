@@ -404,6 +404,7 @@ void DeviceConnectorPage::closeRequested() {
     if (closing_) return;
     closing_ = true;
     qDebug().noquote() << QStringLiteral("应用退出");
+    emit closing();
     RvMultiWindowManager::instance().closeAllSubWindow();
     DialogHelper::showLoading(window_);
     QTimer::singleShot(closeDelayMs, this, [this] {

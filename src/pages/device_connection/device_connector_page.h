@@ -44,6 +44,10 @@ public:
     // that comes after the pedal went, which starts nothing).
     void updateFirmware(std::function<void(bool)> done = {});
 
+signals:
+    // The window's close was asked for: the closing wait has begun and the window will go.
+    void closing();
+
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
