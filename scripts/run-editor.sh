@@ -1,8 +1,12 @@
 #!/usr/bin/env bash
-# Sets up and builds, starts the virtual pedal on a private socket, then the editor.
-# The pedal's memory is kept in ~/.local/state/velmora/pedal.json between runs.
+# Sets up and builds, starts the virtual pedal, then the editor.
+# The pedal listens where the editor and `build/velmora-pedal control` look by default (the
+# user's runtime folder), or on VELMORA_PEDAL_SOCKET when that is set. Its memory is kept in
+# ~/.local/state/velmora/pedal.json between runs.
 set -euo pipefail
 cd "$(dirname "$0")/.."
+# Set up first: on a machine without a display this also installs xvfb-run, named below.
+bash scripts/setup.sh
 if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ] && [ -z "${QT_QPA_PLATFORM:-}" ]; then
     echo "run-editor.sh: no display to show the editor on; run it from a desktop session," >&2
     echo "or under a virtual one: xvfb-run -a bash scripts/run-editor.sh" >&2
@@ -12,9 +16,13 @@ fi
 VELMORA_BUILD_TARGETS="velmora velmora-pedal" bash scripts/build.sh
 state_dir="${XDG_STATE_HOME:-$HOME/.local/state}/velmora"
 mkdir -p "$state_dir"
-socket_dir="$(mktemp -d)"
-export VELMORA_PEDAL_SOCKET="$socket_dir/pedal.sock"
-./build/velmora-pedal --socket "$VELMORA_PEDAL_SOCKET" --state "$state_dir/pedal.json" &
+pedal_args=(--state "$state_dir/pedal.json")
+if [ -n "${VELMORA_PEDAL_SOCKET:-}" ]; then
+    pedal_args+=(--socket "$VELMORA_PEDAL_SOCKET")
+fi
+# It says where it listens. Should a pedal listen there already (that of an editor this command
+# started before, which this start then brings to the front), it says so and ends.
+./build/velmora-pedal "${pedal_args[@]}" &
 pedal=$!
-trap 'kill $pedal 2>/dev/null; rm -rf "$socket_dir"' EXIT
+trap 'kill $pedal 2>/dev/null' EXIT
 ./build/velmora "$@"
