@@ -24,5 +24,5 @@ fi
 # started before, which this start then brings to the front), it says so and ends.
 ./build/velmora-pedal "${pedal_args[@]}" &
 pedal=$!
-trap 'kill $pedal 2>/dev/null' EXIT
+trap 'kill $pedal 2>/dev/null || true' EXIT
 ./build/velmora "$@"

@@ -1,8 +1,9 @@
 // The README's run command, scripts/run-editor.sh, as a newcomer types it: without a display it
 // has set up first (so the virtual display it names is installed) before it says what to do;
 // with one it starts the virtual pedal where `velmora-pedal control` finds it by default, and
-// the editor on it. The set-up and the build are stood in for: the command runs from a copy of
-// the scripts folder beside this build, whose set-up and build only note that they ran.
+// the editor on it; run again beside it, it brings that editor forward and ends well. The set-up
+// and the build are stood in for: the command runs from a copy of the scripts folder beside this
+// build, whose set-up and build only note that they ran.
 
 #include "startup/x_display.h"
 
@@ -118,12 +119,24 @@ private slots:
         // The pedal's push of its current preset, which the editor reads.
         const bool switched = waitFor(QStringLiteral("subAddr:10a0001"), beforeControl);
 
+        // Run again beside it: its pedal finds the socket taken and ends, its editor hands over
+        // to the running one, and the command ends as that start did.
+        QProcess again;
+        again.setProcessEnvironment(copy.environment(x.name()));
+        again.start(QStringLiteral("bash"), {copy.path(QStringLiteral("scripts/run-editor.sh"))});
+        again.waitForFinished(30000);
+        const QString againSaid = QString::fromUtf8(again.readAllStandardError());
+
         ::kill(-static_cast<pid_t>(run.processId()), SIGTERM);
         run.waitForFinished(10000);
         QVERIFY2(connected, qPrintable(output.right(2000)));
         QVERIFY2(control.exitCode() == 0, qPrintable(said));
         QVERIFY2(switched, qPrintable(output.right(2000)));
         QVERIFY(copy.ran(QStringLiteral("build")));
+        QVERIFY2(again.exitStatus() == QProcess::NormalExit && again.exitCode() == 0,
+                 qPrintable(againSaid));
+        QVERIFY2(againSaid.contains(QStringLiteral("its window was brought to the front")),
+                 qPrintable(againSaid));
     }
 };
 
