@@ -12,6 +12,7 @@
 #include "support/pedal_process.h"
 
 #include <QDeadlineTimer>
+#include <QMenu>
 #include <QSettings>
 #include <QTemporaryDir>
 #include <QTest>
@@ -27,6 +28,16 @@ inline bool waitUntil(const std::function<bool()>& done, int ms = 10000) {
     QDeadlineTimer deadline(ms);
     while (!done() && !deadline.hasExpired()) QTest::qWait(10);
     return done();
+}
+
+// The entry of the menu or of one of its submenus whose text is `text`.
+inline QAction* menuEntry(QMenu* menu, const QString& text) {
+    for (QAction* action : menu->actions()) {
+        if (action->text() == text) return action;
+        if (action->menu())
+            if (QAction* inner = menuEntry(action->menu(), text)) return inner;
+    }
+    return nullptr;
 }
 
 class ConnectedApp {

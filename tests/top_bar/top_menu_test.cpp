@@ -30,16 +30,6 @@ RvMultiWindowManager& registry() {
     return RvMultiWindowManager::instance();
 }
 
-// The entry of the menu or of one of its submenus whose text is `text`.
-QAction* entry(QMenu* menu, const QString& text) {
-    for (QAction* action : menu->actions()) {
-        if (action->text() == text) return action;
-        if (action->menu())
-            if (QAction* inner = entry(action->menu(), text)) return inner;
-    }
-    return nullptr;
-}
-
 std::optional<int> openWindowOf(WindowKey key) {
     for (const WindowInfo& info : registry().windowInfoMap())
         if (info.key == key && registry().getAllSubWindowsIds().contains(info.windowId))
@@ -69,7 +59,7 @@ class TopMenuTest : public QObject {
 
     RvMenuButton* menuButton() const { return app_->find<RvMenuButton>(); }
     QAction* choose(const char* text) {
-        QAction* action = entry(menuButton()->menu(), rvTr(QString::fromUtf8(text)));
+        QAction* action = menuEntry(menuButton()->menu(), rvTr(QString::fromUtf8(text)));
         if (action) action->trigger();
         return action;
     }
@@ -172,12 +162,12 @@ private slots:
         QVERIFY(choose("Feedback"));
         QCOMPARE(launched_, (QList<QUrl>{QUrl(RvLinks::productPage), QUrl(RvLinks::contactPage)}));
         RvTranslator::instance().setLocale(RvLocalizations::chineseLocale);
-        QTRY_VERIFY(entry(menuButton()->menu(), chinese("Read Manual")));
+        QTRY_VERIFY(menuEntry(menuButton()->menu(), chinese("Read Manual")));
         launched_.clear();
         QVERIFY(choose("Read Manual"));
         QCOMPARE(launched_, QList<QUrl>{QUrl(QStringLiteral("https://cn.velmora.example/manual"))});
         RvTranslator::instance().setLocale(RvLocalizations::englishLocale);
-        QTRY_VERIFY(entry(menuButton()->menu(), QStringLiteral("Read Manual")));
+        QTRY_VERIFY(menuEntry(menuButton()->menu(), QStringLiteral("Read Manual")));
     }
 
     void aBrowserThatFailsIsToldAndNothingBreaks() {
@@ -205,7 +195,7 @@ private slots:
         // The main window: the strip and the menu are translated.
         auto* drum = app_->find<RvDrumWidget>();
         QTRY_COMPARE(drum->syncButton()->text(), chinese("Sync"));
-        QTRY_VERIFY(entry(menuButton()->menu(), chinese("Global Settings")));
+        QTRY_VERIFY(menuEntry(menuButton()->menu(), chinese("Global Settings")));
         // Every open settings window shows its title in Chinese, on its top bar and its title
         // bar.
         for (auto [id, title] : {std::pair{about, "About"}, std::pair{eq, "Global EQ"}})

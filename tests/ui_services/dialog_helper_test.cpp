@@ -307,10 +307,43 @@ private slots:
         QCOMPARE(button<QPushButton>(d, "confirm")->text(), QString::fromUtf8("继续"));
         QCOMPARE(button<QPushButton>(prompt, "ok")->text(), QString::fromUtf8("确定"));
         QCOMPARE(button<QPushButton>(fixed, "confirm")->text(),
-                 QString("Save"));  // the caller's
+                 QString::fromUtf8("保存"));  // the caller's, in the language
         auto* later = DialogHelper::showWarningDialog(
             "m", [] {}, "t");
         QCOMPARE(button<QPushButton>(later, "confirm")->text(), QString::fromUtf8("继续"));
+    }
+
+    // Each kind of dialog shows its title and message anew after each switch, as it does its
+    // buttons; a text the tables lack, such as a percentage, stays as it is, and a message that
+    // changes after a switch comes in the new language.
+    void languageChangeRetranslatesTitlesAndMessages() {
+        Observable<double> progress(0.5);
+        Observable<QString> message(QString("50.0%"));
+        auto* warning = DialogHelper::showWarningDialog(
+            "Load complete", [] {}, "Warning");
+        auto* prompt = DialogHelper::textPromptDialog([] {}, "Load complete", "Warning");
+        auto* bar = DialogHelper::linearProgressDialog(progress, message, "Firmware Update");
+        auto* loading = DialogHelper::showLoading(window_.get(), "Loading data...");
+        struct Shown {
+            OverlayRoute* dialog;
+            const char* label;
+            QString english;
+        };
+        const QList<Shown> labels = {
+            {warning, "title", "Warning"},       {warning, "message", "Load complete"},
+            {prompt, "title", "Warning"},        {prompt, "message", "Load complete"},
+            {bar, "title", "Firmware Update"},   {bar, "message", "50.0%"},
+            {loading, "text", "Loading data..."}};
+        for (const QString& locale : QStringList{"zh_CN", "en_US", "zh_CN"}) {
+            RvTranslator::instance().setLocale(locale);
+            settle();
+            for (const Shown& s : labels)
+                QCOMPARE(button<QLabel>(s.dialog, s.label)->text(),
+                         RvLocalizations::keys()[locale].value(s.english, s.english));
+        }
+        message.set("Load complete");
+        settle();
+        QCOMPARE(bar->shownMessage(), QString::fromUtf8("加载完成"));
     }
 
     void nothingIsShownWithoutAWindow() {

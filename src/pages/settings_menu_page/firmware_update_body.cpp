@@ -190,7 +190,7 @@ void RvFWUpdateBody::setFirmwarePath(const QString& path) {
 
 void RvFWUpdateBody::warnAboutPath() {
     DialogHelper::showWarningDialog(
-        rvTr(kCheckPath), [] {}, rvTr(QStringLiteral("Firmware Update")),
+        kCheckPath, [] {}, QStringLiteral("Firmware Update"),
         WarningDialogOptions().withContext(window()));
 }
 

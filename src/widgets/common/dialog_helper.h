@@ -18,7 +18,7 @@ class OverlayRoute;
 // The named arguments of DialogHelper::showWarningDialog, set by chained calls:
 // WarningDialogOptions().withCancel(...).withClose(...).
 struct WarningDialogOptions {
-    // The confirm button's text, already translated; absent: the translation of "Continue".
+    // The confirm button's text, in its English wording; absent: "Continue".
     std::optional<QString> confirmTitle;
     // The window to show in; absent: the navigator's window.
     QWidget* context = nullptr;
@@ -48,8 +48,11 @@ struct WarningDialogOptions {
 
 // The application's dialog service. Each operation shows its dialog as a modal layer of the
 // window's overlay stack and returns at once with the dialog's handle; nothing waits for a
-// dialog to close. Texts other than the dialogs' own button texts arrive translated. Without a
-// window to show in, nothing is shown and nullptr is returned.
+// dialog to close. Texts arrive in their English wording, the key of the translation tables: a
+// dialog shows them in the current language and anew at each change of language, so that a
+// dialog open during a switch follows it whole. A text the tables lack (one composed with a name
+// or a number, or one translated already) is shown as it is, and stays so. Without a window to
+// show in, nothing is shown and nullptr is returned.
 class DialogHelper {
 public:
     // The spinner with an optional text; only its handle or dismiss closes it.

@@ -9,6 +9,7 @@
 
 #include <algorithm>
 
+#include "common/l10n/rv_translator.h"
 #include "widgets/common/dialog_parts.h"
 #include "widgets/common/shared_text_size.h"
 
@@ -32,7 +33,7 @@ void ProgressBarStrip::paintEvent(QPaintEvent*) {
 LinearProgressDialog::LinearProgressDialog(QWidget* window, Observable<double>& progress,
                                            Observable<QString>& message, const QString& title,
                                            std::function<void()> onFinish)
-    : OverlayRoute(window), onFinish_(std::move(onFinish)) {
+    : OverlayRoute(window), title_(title), onFinish_(std::move(onFinish)) {
     setObjectName(QStringLiteral("progressDialog"));
     card_ = new QWidget(this);
     card_->setObjectName(QStringLiteral("card"));
@@ -40,7 +41,7 @@ LinearProgressDialog::LinearProgressDialog(QWidget* window, Observable<double>& 
     card_->setAttribute(Qt::WA_StyledBackground);
     card_->setStyleSheet(QStringLiteral("#card { background: #181818; border-radius: 4px; }"));
 
-    auto* titleLabel = dialog_parts::textLabel(title, "title", "#CCCCCC", 16, card_);
+    titleLabel_ = dialog_parts::textLabel(QString(), "title", "#CCCCCC", 16, card_);
     auto* divider = dialog_parts::divider(card_);
     message_ = dialog_parts::textLabel(QString(), "message", "#CCCCCC", 14, card_);
     bar_ = new ProgressBarStrip(card_);
@@ -48,7 +49,7 @@ LinearProgressDialog::LinearProgressDialog(QWidget* window, Observable<double>& 
     auto* column = new QVBoxLayout(card_);
     column->setContentsMargins(20, 20, 20, 24);
     column->setSpacing(0);
-    column->addWidget(titleLabel);
+    column->addWidget(titleLabel_);
     column->addSpacing(20);
     column->addWidget(divider);
     column->addSpacing(20);
@@ -63,6 +64,7 @@ LinearProgressDialog::LinearProgressDialog(QWidget* window, Observable<double>& 
     Observable<QString>* m = &message;
     progress.listen(this, [this, m](const double& v) { redraw(v, m->value()); });
     message.listen(this, [this, p](const QString& t) { redraw(p->value(), t); });
+    retranslate();
     redraw(progress.value(), message.value());
 }
 
@@ -73,8 +75,14 @@ QString LinearProgressDialog::shownMessage() const {
     return message_->text();
 }
 
+void LinearProgressDialog::retranslate() {
+    titleLabel_->setText(rvTr(title_));
+    message_->setText(rvTr(messageText_));
+}
+
 void LinearProgressDialog::redraw(double progress, const QString& message) {
-    message_->setText(message);
+    messageText_ = message;
+    message_->setText(rvTr(message));
     bar_->setValue(progress);
     if (progress < 1.0 || !onFinish_ || finishPending_) return;
     // Run once the change that reached 1.0 has been handled; several redraws of one turn

@@ -28,7 +28,9 @@ private:
 // The caller owns the two observable values and may change them while the dialog is shown;
 // each change redraws it, and each redraw while the progress holds 1.0 or more runs
 // `onFinish` (after the change has been handled, so it may close the dialog). Once the dialog
-// is closed `onFinish` never runs again.
+// is closed `onFinish` never runs again. The title and the messages are given in their English
+// wording and shown in the current language, anew at each change of language; a message the
+// tables lack (a percentage) is shown as it is.
 class LinearProgressDialog : public OverlayRoute {
     Q_OBJECT
 public:
@@ -42,12 +44,16 @@ public:
 protected:
     QWidget* content() const override { return card_; }
     void backRequested() override {}
+    void retranslate() override;
 
 private:
     void redraw(double progress, const QString& message);
 
+    QString title_;
+    QString messageText_;  // the message as given
     std::function<void()> onFinish_;
     QWidget* card_;
+    QLabel* titleLabel_;
     QLabel* message_;
     ProgressBarStrip* bar_;
     bool finishPending_ = false;

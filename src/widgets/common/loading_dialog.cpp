@@ -6,6 +6,7 @@
 
 #include <cmath>
 
+#include "common/l10n/rv_translator.h"
 #include "widgets/common/shared_text_size.h"
 
 namespace {
@@ -43,18 +44,19 @@ void FadingCircleSpinner::paintEvent(QPaintEvent*) {
     }
 }
 
-LoadingDialog::LoadingDialog(QWidget* window, const QString& text) : OverlayRoute(window) {
+LoadingDialog::LoadingDialog(QWidget* window, const QString& text)
+    : OverlayRoute(window), text_(text) {
     setObjectName(QStringLiteral("loadingDialog"));
     box_ = new QWidget(this);
     box_->setFixedSize(180, 300);
     box_->setObjectName(QStringLiteral("box"));
     box_->setStyleSheet(QStringLiteral("#box { background: transparent; }"));
     auto* spinner = new FadingCircleSpinner(50, 1200, QColor(0xE2, 0xAA, 0x50), box_);
-    auto* label = new QLabel(text, box_);
-    label->setObjectName(QStringLiteral("text"));
-    label->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
-    label->setWordWrap(true);
-    label->setStyleSheet(
+    label_ = new QLabel(box_);
+    label_->setObjectName(QStringLiteral("text"));
+    label_->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
+    label_->setWordWrap(true);
+    label_->setStyleSheet(
         QStringLiteral("background: transparent; color: rgba(255, 255, 255, 179); font-size: %1px;")
             .arg(SharedTextSize::of(26)));
     auto* column = new QVBoxLayout(box_);
@@ -62,9 +64,14 @@ LoadingDialog::LoadingDialog(QWidget* window, const QString& text) : OverlayRout
     column->setSpacing(20);
     column->addStretch(1);
     column->addWidget(spinner, 0, Qt::AlignHCenter);
-    column->addWidget(label);
+    column->addWidget(label_);
     column->addStretch(1);
 
     auto* centre = new QVBoxLayout(this);
     centre->addWidget(box_, 0, Qt::AlignCenter);
+    retranslate();
+}
+
+void LoadingDialog::retranslate() {
+    label_->setText(rvTr(text_));
 }

@@ -5,6 +5,8 @@
 
 #include "widgets/common/overlay_route.h"
 
+class QLabel;
+
 // The fading-circle spinner: twelve dots around a circle, each fading out after its turn,
 // one full round per period.
 class FadingCircleSpinner : public QWidget {
@@ -21,7 +23,8 @@ private:
 };
 
 // The wait indicator: a spinner with an optional text under it, in a box centred in the
-// window. It has no button and refuses Escape: only its handle or a dismiss closes it.
+// window. It has no button and refuses Escape: only its handle or a dismiss closes it. The text
+// is given in its English wording and shown in the current language, anew at each change.
 class LoadingDialog : public OverlayRoute {
     Q_OBJECT
 public:
@@ -30,7 +33,10 @@ public:
 protected:
     QWidget* content() const override { return box_; }
     void backRequested() override {}
+    void retranslate() override;
 
 private:
+    QString text_;
     QWidget* box_;
+    QLabel* label_;
 };

@@ -15,7 +15,7 @@
 
 PromptDialog::PromptDialog(QWidget* window, const QString& message, const QString& title,
                            std::function<void()> onOk)
-    : OverlayRoute(window), onOk_(std::move(onOk)) {
+    : OverlayRoute(window), message_(message), title_(title), onOk_(std::move(onOk)) {
     setObjectName(QStringLiteral("promptDialog"));
     card_ = new QWidget(this);
     card_->setObjectName(QStringLiteral("card"));
@@ -24,18 +24,18 @@ PromptDialog::PromptDialog(QWidget* window, const QString& message, const QStrin
     card_->setStyleSheet(QStringLiteral(
         "#card { background: #181818; border: 1px solid #1D1E1F; border-radius: 4px; }"));
 
-    auto* titleLabel = dialog_parts::textLabel(title, "title", "#CCCCCC", 16, card_);
+    titleLabel_ = dialog_parts::textLabel(QString(), "title", "#CCCCCC", 16, card_);
     // At most three lines of title.
-    titleLabel->setMaximumHeight(QFontMetrics(titleLabel->font()).lineSpacing() * 3 + 2);
+    titleLabel_->setMaximumHeight(QFontMetrics(titleLabel_->font()).lineSpacing() * 3 + 2);
     auto* cross = new CloseCrossButton(20, QColor(0xCC, 0xCC, 0xCC), QPixmap(), card_);
     connect(cross, &QAbstractButton::clicked, this, &PromptDialog::closeRoute);
     auto* titleRow = new QHBoxLayout;
-    titleRow->addWidget(titleLabel, 1);
+    titleRow->addWidget(titleLabel_, 1);
     titleRow->addWidget(cross, 0, Qt::AlignTop);
 
     auto* divider = dialog_parts::divider(card_);
 
-    auto* messageLabel = dialog_parts::textLabel(message, "message", "#CECECE", 14, card_);
+    messageLabel_ = dialog_parts::textLabel(QString(), "message", "#CECECE", 14, card_);
 
     ok_ = new QPushButton(card_);
     ok_->setObjectName(QStringLiteral("ok"));
@@ -65,7 +65,7 @@ PromptDialog::PromptDialog(QWidget* window, const QString& message, const QStrin
     column->addSpacing(20);
     column->addWidget(divider);
     column->addSpacing(20);
-    column->addWidget(messageLabel);
+    column->addWidget(messageLabel_);
     column->addSpacing(30);
     column->addLayout(okRow);
 
@@ -75,5 +75,7 @@ PromptDialog::PromptDialog(QWidget* window, const QString& message, const QStrin
 }
 
 void PromptDialog::retranslate() {
+    titleLabel_->setText(rvTr(title_));
+    messageLabel_->setText(rvTr(message_));
     ok_->setText(rvTr(QStringLiteral("OK")));
 }

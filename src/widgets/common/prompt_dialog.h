@@ -6,11 +6,13 @@
 
 #include "widgets/common/overlay_route.h"
 
+class QLabel;
 class QPushButton;
 
 // A one-button notice: title with a close cross, a divider, the message and "OK". "OK" runs
 // `onOk` and then closes this dialog; the cross, Escape or a tap anywhere else closes it
-// without running `onOk`.
+// without running `onOk`. The title and the message are given in their English wording and
+// shown in the current language, anew at each change of language.
 class PromptDialog : public OverlayRoute {
     Q_OBJECT
 public:
@@ -24,7 +26,11 @@ protected:
     void retranslate() override;
 
 private:
+    QString message_;
+    QString title_;
     std::function<void()> onOk_;
     QWidget* card_;
+    QLabel* titleLabel_;
+    QLabel* messageLabel_;
     QPushButton* ok_;
 };

@@ -41,9 +41,9 @@ WarningDialog::WarningDialog(QWidget* window, Content content)
     titleBar->setObjectName(QStringLiteral("titleBar"));
     titleBar->setAttribute(Qt::WA_StyledBackground);
     titleBar->setStyleSheet(QStringLiteral("#titleBar { background: #2B2C2E; }"));
-    auto* title = new QLabel(content_.title, titleBar);
-    title->setObjectName(QStringLiteral("title"));
-    title->setStyleSheet(QStringLiteral(
+    title_ = new QLabel(titleBar);
+    title_->setObjectName(QStringLiteral("title"));
+    title_->setStyleSheet(QStringLiteral(
         "background: transparent; color: white; font-size: 16px; font-weight: bold;"));
     auto* close = new CloseCrossButton(
         24, QColor(0xCC, 0xCC, 0xCC),
@@ -51,7 +51,7 @@ WarningDialog::WarningDialog(QWidget* window, Content content)
     connect(close, &QAbstractButton::clicked, this, [this] { closeBy(content_.onClose); });
     auto* titleRow = new QHBoxLayout(titleBar);
     titleRow->setContentsMargins(16, 8, 10, 8);
-    titleRow->addWidget(title, 1);
+    titleRow->addWidget(title_, 1);
     titleRow->addWidget(close);
 
     auto* icon = new QLabel(card_);
@@ -69,15 +69,16 @@ WarningDialog::WarningDialog(QWidget* window, Content content)
                            " font-size: 18px; border: 2px solid #F4B755;"
                            " border-radius: 15px;"));
     }
-    auto* message = new QLabel(content_.message, card_);
-    message->setObjectName(QStringLiteral("message"));
-    message->setWordWrap(true);
-    message->setStyleSheet(QStringLiteral("background: transparent; color: white; font-size: %1px;")
-                               .arg(SharedTextSize::of(14)));
+    message_ = new QLabel(card_);
+    message_->setObjectName(QStringLiteral("message"));
+    message_->setWordWrap(true);
+    message_->setStyleSheet(
+        QStringLiteral("background: transparent; color: white; font-size: %1px;")
+            .arg(SharedTextSize::of(14)));
     auto* body = new QHBoxLayout;
     body->setSpacing(12);
     body->addWidget(icon, 0, Qt::AlignTop);
-    body->addWidget(message, 1);
+    body->addWidget(message_, 1);
 
     auto* buttons = new QHBoxLayout;
     buttons->setSpacing(10);
@@ -108,8 +109,10 @@ WarningDialog::WarningDialog(QWidget* window, Content content)
 }
 
 void WarningDialog::retranslate() {
+    title_->setText(rvTr(content_.title));
+    message_->setText(rvTr(content_.message));
     if (cancel_) cancel_->setText(rvTr(QStringLiteral("Cancel")));
-    confirm_->setText(content_.confirmTitle ? *content_.confirmTitle : rvTr(QStringLiteral("Continue")));
+    confirm_->setText(rvTr(content_.confirmTitle.value_or(QStringLiteral("Continue"))));
 }
 
 void WarningDialog::closeBy(const std::function<void()>& action) {

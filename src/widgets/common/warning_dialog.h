@@ -14,7 +14,9 @@ class QPushButton;
 // right-aligned buttons: "Cancel" (only with an onCancel action) and the confirm button. A
 // button closes the dialog first and then runs its action. The close picture (and Escape)
 // closes it and runs only `onClose`, which callers that wait for an answer set to their cancel
-// action. Taps elsewhere do nothing.
+// action. Taps elsewhere do nothing. The texts are given in their English wording; the dialog
+// shows them in the current language, and anew at each change of language (a text the tables
+// lack is shown as it is).
 class WarningDialog : public OverlayRoute {
     Q_OBJECT
 public:
@@ -23,7 +25,7 @@ public:
         QString message;
         std::function<void()> onConfirm;
         std::function<void()> onCancel;       // absent: no "Cancel" button
-        std::optional<QString> confirmTitle;  // absent: the translation of "Continue"
+        std::optional<QString> confirmTitle;  // absent: "Continue"
         std::function<void()> onClose;        // run after the close picture closed the dialog
     };
 
@@ -39,6 +41,8 @@ private:
 
     Content content_;
     QWidget* card_;
+    QLabel* title_;
+    QLabel* message_;
     QPushButton* cancel_ = nullptr;
     QPushButton* confirm_;
 };

@@ -207,9 +207,9 @@ void FootswitchContent::retranslate() {
 void FootswitchContent::askReset() {
     // Asked in the settings window itself: this run has no main window.
     WarningDialog* question = DialogHelper::showWarningDialog(
-        rvTr(QStringLiteral("Reset footswitch settings.Are you sure to continue?")),
+        QStringLiteral("Reset footswitch settings.Are you sure to continue?"),
         [] { RvModelPresetControl::sharedInstance().resetFS(); },
-        rvTr(QStringLiteral("Footswitch Reset")),
+        QStringLiteral("Footswitch Reset"),
         WarningDialogOptions().withContext(window()).withCancel([] {}).withClose([] {}));
     // The reset acts on the pedal's current preset: after a switch it would reset another one.
     closeWhenThePresetChanges(question);
