@@ -55,6 +55,12 @@ private slots:
         // The pedal echoes each of the knob drag's 400 steps; the echoes beyond are the burst's.
         QTest::newRow("model editor, burst of echoes") << "model_editor_bench"
                                                        << "subAddr:1050001" << 420 << "burst of";
+        QTest::newRow("effect chain, preset change")
+            << "effect_chain_rebuild_bench"
+            << "subAddr:10a0001" << 6 << "effect chain rebuilt";
+        // The load and the first reset announce a preset each; then every click does.
+        QTest::newRow("preset list, click on a row") << "preset_list_bench"
+                                                     << "subAddr:10a0001" << 6 << "click to switch";
     }
 
     void saysItCouldNotMeasureAndEnds() {
