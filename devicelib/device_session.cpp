@@ -37,7 +37,7 @@ std::optional<std::pair<int, wire::Frame>> handshake(wire::Kind kind,
                                                      std::span<const std::uint8_t> body) {
     const int fd = connectToPedal();
     if (fd < 0) return std::nullopt;
-    // A pedal that stops reading must not block a send or a disconnect for long.
+    // A pedal that stops reading must not block a handshake or a disconnect for long.
     const timeval sendTimeout{1, 0};
     setsockopt(fd, SOL_SOCKET, SO_SNDTIMEO, &sendTimeout, sizeof sendTimeout);
     std::optional<wire::Frame> answer;
@@ -186,7 +186,10 @@ void DeviceSession::writerLoop() {
             sentWaiting_.store(true, std::memory_order_release);
         }
         lock.unlock();
-        const bool written = wire::writeAll(fd_, o.frame);
+        // A busy pedal may leave the socket full for longer than the send time-out. It still
+        // holds its end, so the write waits on while the session is open: a pedal that is gone
+        // fails it at once, and a disconnect ends the wait at the next time-out.
+        const bool written = wire::writeAll(fd_, o.frame, [this] { return alive_ && !closing_; });
         lock.lock();
         if (!written) {
             shutdown(fd_, SHUT_RDWR);  // the reader notices and reports the end

@@ -20,7 +20,8 @@ for b in build/bench/*; do
     name=$(basename "$b")
     echo "== $name"
     # A benchmark ends with a status other than 0 only when it could not measure (no pedal, a
-    # window that did not open); its console says why.
+    # window that did not open, a link to the pedal that dropped while it measured); its console
+    # says why.
     "$b" 2>"$logs/$name.log" ||
         echo "(benchmark $name could not measure: exit status $?; the reason is in $logs/$name.log)"
 done

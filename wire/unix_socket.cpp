@@ -70,11 +70,13 @@ int connectSocket(const std::string& path, ConnectError* error) {
     return fd;
 }
 
-bool writeAll(int fd, std::span<const std::uint8_t> bytes) {
+bool writeAll(int fd, std::span<const std::uint8_t> bytes, const std::function<bool()>& waitAgain) {
     std::size_t done = 0;
     while (done < bytes.size()) {
         const ssize_t n = send(fd, bytes.data() + done, bytes.size() - done, MSG_NOSIGNAL);
         if (n < 0 && errno == EINTR) continue;
+        if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK) && waitAgain && waitAgain())
+            continue;
         if (n <= 0) return false;
         done += static_cast<std::size_t>(n);
     }

@@ -6,6 +6,7 @@
 
 #include "wire/frame.h"
 
+#include <functional>
 #include <optional>
 #include <string>
 
@@ -38,8 +39,10 @@ int connectSocket(const std::string& path, ConnectError* error = nullptr);
 // True when the peer of a connected Unix socket runs as the same user as this process.
 bool peerIsSameUser(int fd);
 
-// Writes everything, never raising SIGPIPE; false when the peer is gone.
-bool writeAll(int fd, std::span<const std::uint8_t> bytes);
+// Writes everything, never raising SIGPIPE; false when the peer is gone. On a socket with a send
+// time-out, a send that times out fails the write unless `waitAgain` is given and answers true.
+bool writeAll(int fd, std::span<const std::uint8_t> bytes,
+              const std::function<bool()>& waitAgain = {});
 bool writeFrame(int fd, Kind kind, std::span<const std::uint8_t> body);
 
 // Reads one frame. timeoutMs < 0 waits for ever. Nothing on end of stream, error, time-out or a

@@ -4,18 +4,22 @@
 //     sees it) to the chain rebuilt and painted; the goal is under 16 ms, one frame;
 //   - round trip: from the footswitch to the same point (the pedal's answers included); the
 //     goal is under 100 ms, a reaction the user sees as immediate.
+// When the link to the pedal drops during the changes, the benchmark says that it could not
+// measure and ends with status 1 (a reconnection replaces the chain it measures).
 
 #include "effect_chain/chain_session.h"
 
 #include "bench_support.h"
 #include "common/event_bus/connection_events.h"
 #include "common/event_bus/global_event_bus.h"
+#include "link_watch.h"
 #include "model/rv_protocol_codes.h"
 #include "pages/main_window/effect_chain/effect_item.h"
 #include "pages/main_window/effect_chain/rv_effect_chain_widget.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QPointer>
 #include <QTest>
 
 #include <algorithm>
@@ -57,6 +61,7 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "no connection\n");
         return 1;
     }
+    const bench::LinkWatch link;
     Stats own;
     Stats roundTrip;
     int modules = 0;
@@ -64,7 +69,9 @@ int main(int argc, char** argv) {
     for (int i = 1; i <= kChanges; ++i) {
         arrived = -1;
         double shown = -1;
-        RvEffectChainWidget* chain = session.chainWidget();
+        const QPointer<RvEffectChainWidget> chain = session.chainWidget();
+        if (link.dropped() || !chain || !session.controller())
+            return bench::LinkWatch::couldNotMeasure("effect_chain_rebuild_bench", "the changes");
         // Connected after the view, so it runs once the view has rebuilt.
         auto connection = QObject::connect(session.controller(), &EffectController::changed,
                                            chain, [&] {
@@ -75,8 +82,10 @@ int main(int argc, char** argv) {
         const double start = clock.nsecsElapsed() / 1e6;
         session.pedal().control({"footswitch", std::to_string(i % 20)});
         QDeadlineTimer deadline(5000);
-        while (shown < 0 && !deadline.hasExpired()) QTest::qWait(1);
+        while (shown < 0 && !link.dropped() && !deadline.hasExpired()) QTest::qWait(1);
         QObject::disconnect(connection);
+        if (link.dropped() || !chain)
+            return bench::LinkWatch::couldNotMeasure("effect_chain_rebuild_bench", "the changes");
         if (shown < 0) {
             std::fprintf(stderr, "preset %d: the chain did not change\n", i % 20);
             continue;

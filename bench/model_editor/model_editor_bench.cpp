@@ -5,11 +5,14 @@
 //     preset's module (goal under 16 ms), and the editor's own update within it;
 //   - a burst of 200 knob echoes from the pedal: the time until the last is shown, the
 //     editor updates it took, and the process's CPU share over the burst.
+// When the link to the pedal drops during a figure, that figure is not printed: the benchmark
+// says so and ends with status 1 (a reconnection replaces the editor it measures).
 
 #include "model_editor/editor_fixture.h"
 
 #include "common/event_bus/connection_events.h"
 #include "common/event_bus/global_event_bus.h"
+#include "link_watch.h"
 #include "model/rv_model_preset_control.h"
 #include "pages/main_window/algorithm_model_edit/algorithm_knob_panel.h"
 #include "pages/main_window/algorithm_model_edit/algorithm_model_edit.h"
@@ -22,6 +25,7 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QMouseEvent>
+#include <QPointer>
 #include <QTest>
 
 #include <sys/resource.h>
@@ -65,7 +69,13 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "the main layout did not come up against the pedal\n");
         return 1;
     }
-    RvAlgorithmModelEdit* editor = f.editor();
+    const bench::LinkWatch link;
+    const QPointer<RvAlgorithmModelEdit> editor = f.editor();
+    // False once the link has dropped: the editor measured is gone, or soon will be.
+    const auto held = [&] { return !link.dropped() && editor; };
+    const auto lost = [](const char* what) {
+        return bench::LinkWatch::couldNotMeasure("model_editor_bench", what);
+    };
     int refreshes = 0;
     QElapsedTimer clock;
     clock.start();
@@ -78,17 +88,20 @@ int main(int argc, char** argv) {
 
     // --- one knob drag step ---
     f.select(EditorFixture::positionOfModule(4));
-    RvKnobControl* control = f.knob(0);
+    QPointer<RvKnobControl> control = f.knob(0);
+    if (!held()) return lost("a knob drag step");
     if (!control || !control->slider()) {
         std::fprintf(stderr, "no slider on the AMP module\n");
         return 1;
     }
-    auto* track = static_cast<RealSliderBase*>(control->slider()->slider());
+    const QPointer<RealSliderBase> track =
+        static_cast<RealSliderBase*>(control->slider()->slider());
     const double min = track->minimum(), max = track->maximum();
     std::vector<double> steps;
     mouse(track, QEvent::MouseButtonPress, QPointF(track->xFor(min), track->height() / 2.0),
           Qt::LeftButton, Qt::LeftButton);
     for (int i = 0; i < 400; ++i) {
+        if (!held() || !track) return lost("a knob drag step");
         // Back and forth over the range, one whole step of the slider at a time or more.
         const double value =
             min + (max - min) * ((i % 40) < 20 ? (i % 20) / 20.0 : 1 - (i % 20) / 20.0);
@@ -99,13 +112,14 @@ int main(int argc, char** argv) {
         steps.push_back(step.nsecsElapsed() / 1e6);
         QCoreApplication::processEvents();
     }
+    if (!held() || !track) return lost("a knob drag step");
     mouse(track, QEvent::MouseButtonRelease, QPointF(1, 1), Qt::LeftButton, Qt::NoButton);
     const Stats drag = stats(steps);
     std::printf(
         "knob drag step to request sent: median %.3f ms, p95 %.3f ms, max %.3f ms (%zu steps; goal "
         "< 0.5 ms)\n",
         drag.median, drag.p95, drag.max, steps.size());
-    EditorFixture::waitUntil([&] { return !editor->isUpdatePending(); }, 3000);
+    EditorFixture::waitUntil([&] { return !held() || !editor->isUpdatePending(); }, 3000);
     QTest::qWait(300);
 
     // --- preset change to the editor rebuilt ---
@@ -127,8 +141,12 @@ int main(int argc, char** argv) {
         const int before = refreshes;
         f.pedal().control({"footswitch", std::to_string(preset)});
         EditorFixture::waitUntil(
-            [&] { return noticeAt >= 0 && refreshes > before && !editor->isUpdatePending(); },
+            [&] {
+                return !held() ||
+                       (noticeAt >= 0 && refreshes > before && !editor->isUpdatePending());
+            },
             5000);
+        if (!held()) return lost("a preset change");
         if (noticeAt < 0) continue;
         changes.push_back(lastRefresh - noticeAt);
         // The editor's own update for that preset, run again in isolation.
@@ -136,6 +154,7 @@ int main(int argc, char** argv) {
         EffectController* chain = EditorFixture::chain();
         chain->setCurrentIndex(0);
         QCoreApplication::processEvents();  // the chain's notification
+        if (!held()) return lost("a preset change");
         own.start();
         editor->updateNow();
         ownUpdates.push_back(own.nsecsElapsed() / 1e6);
@@ -154,6 +173,11 @@ int main(int argc, char** argv) {
     f.select(EditorFixture::positionOfModule(4));
     QTest::qWait(200);
     control = f.knob(1);
+    if (!held()) return lost("the burst of knob echoes");
+    if (!control) {
+        std::fprintf(stderr, "no second knob on the AMP module\n");
+        return 1;
+    }
     const int before = refreshes;
     echoes = 0;
     const double cpu0 = cpuSeconds();
@@ -166,10 +190,12 @@ int main(int argc, char** argv) {
     }
     const bool caughtUp = EditorFixture::waitUntil(
         [&] {
-            return echoes >= 200 && control->slider() &&
-                   float(control->slider()->value()) == float(last) && !editor->isUpdatePending();
+            return !held() || !control ||
+                   (echoes >= 200 && control->slider() &&
+                    float(control->slider()->value()) == float(last) && !editor->isUpdatePending());
         },
         10000);
+    if (!held() || !control) return lost("the burst of knob echoes");
     const double wall = lastRefresh - t0;
     const double cpu = (cpuSeconds() - cpu0) * 1000;
     const double elapsed = clock.nsecsElapsed() / 1e6 - t0;

@@ -4,12 +4,17 @@
 //   - a click on a row to the switch request handed to the device, the program's own time (the
 //     click is handled and the request sent before the call returns), goal under 1 ms;
 //   - resident memory of the main window with the list shown, goal under 60 MiB.
+// When the link to the pedal drops during a figure, that figure is not printed: the benchmark
+// says so and ends with status 1 (a reconnection replaces the column it measures).
 
 #include "preset_list/preset_list_fixture.h"
+
+#include "link_watch.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QPointer>
 #include <QTemporaryDir>
 
 #include <algorithm>
@@ -46,14 +51,21 @@ int main(int argc, char** argv) {
         std::printf("the main layout did not come up\n");
         return 1;
     }
+    const bench::LinkWatch link;
+    const QPointer<RvPresetListWidget> column = f.column();
+    // False once the link has dropped: the column measured is gone, or soon will be.
+    const auto held = [&] { return !link.dropped() && column; };
+    const auto lost = [](const char* what) {
+        return bench::LinkWatch::couldNotMeasure("preset_list_bench", what);
+    };
 
     // A full list reply refills the model's list in place and tells the column.
     std::vector<double> rebuild;
     for (int i = 0; i < 200; ++i) {
         QElapsedTimer t;
         t.start();
-        f.source().refreshListModels();
-        f.column()->rebuildNow();
+        column->source()->refreshListModels();
+        column->rebuildNow();
         rebuild.push_back(ms(t));
     }
     report("rebuild after a full list reply", rebuild, 16);
@@ -61,20 +73,26 @@ int main(int argc, char** argv) {
     std::vector<double> click;
     for (int i = 0; i < 20; ++i) {
         const int row = 3 + i % 10;
-        if (f.source().selectedIndex() == row) continue;
-        RvPresetItem* r = f.row(row);
-        if (!QTest::qWaitFor([&] { return f.column()->switching()->readyForChange(); }, 3000))
+        if (!held()) return lost("a click on a row");
+        if (column->source()->selectedIndex() == row) continue;
+        const QPointer<RvPresetItem> r = f.row(row);
+        if (!QTest::qWaitFor([&] { return !held() || column->switching()->readyForChange(); },
+                             3000))
             std::fprintf(stderr, "the list did not take the next click\n");
+        if (!held() || !r) return lost("a click on a row");
         QElapsedTimer t;
         t.start();
         Fixture::press(*r, Qt::LeftButton, Qt::NoModifier, r->tapArea().center());
         click.push_back(ms(t));
-        if (!QTest::qWaitFor([&] { return f.column()->switching()->readyForChange(); }, 3000))
+        if (!QTest::qWaitFor([&] { return !held() || column->switching()->readyForChange(); },
+                             3000))
             std::fprintf(stderr, "the list did not take the next click\n");
     }
+    if (!held()) return lost("a click on a row");
     report("click to switch request sent (own time)", click, 1);
 
     QTest::qWait(300);
+    if (!held()) return lost("the resident memory with the list shown");
     std::printf("%-44s %8.1f MiB  (goal < 60 MiB)\n", "resident memory, main window with the list",
                 residentKiB() / 1024.0);
     return 0;

@@ -40,6 +40,12 @@ protected:
     }
     // Puts the pedal in firmware mode, where the transport itself answers the probe.
     void firmwareMode() { ASSERT_TRUE(pedal.control({"firmware"})); }
+    // Sends 4 MiB of probes, more than a socket holds; a pedal in normal mode reads them and
+    // answers none.
+    void sendMoreThanTheSocketHolds(void* handle) {
+        const std::vector<std::uint8_t> payload(512 * 1024, 0x5A);
+        for (int i = 0; i < 8; ++i) host.send(handle, kProbe, payload, 18);
+    }
 
     static constexpr std::uint32_t kProbe = 0x12000000;
 

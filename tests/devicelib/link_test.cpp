@@ -1,5 +1,7 @@
 #include "devicelib/link_fixture.h"
 
+#include <signal.h>
+
 #include <cstdio>
 #include <fstream>
 #include <thread>
@@ -64,6 +66,44 @@ TEST_F(LinkTest, KilledPedalFailsTheCheckAndARestartedOneConnectsAgain) {
     void* again = open(112);
     ASSERT_NE(again, nullptr);
     EXPECT_TRUE(host.checkDeviceConnecting(again));
+}
+
+// The pedal stops reading for longer than the library's send time-out while more is sent than
+// its socket holds, as a pedal busy writing its memory on a loaded machine does.
+TEST_F(LinkTest, APedalThatStopsReadingAWhileStaysConnectedAndAnswersAfterwards) {
+    void* h = open(161);
+    ASSERT_NE(h, nullptr);
+    ASSERT_EQ(::kill(pedal.pid(), SIGSTOP), 0);
+    sendMoreThanTheSocketHolds(h);
+    std::this_thread::sleep_for(2500ms);  // more than twice the send time-out
+    const bool connectedWhileStopped = host.checkDeviceConnecting(h);
+    ASSERT_EQ(::kill(pedal.pid(), SIGCONT), 0);
+    EXPECT_TRUE(connectedWhileStopped);
+    host.send(h, 0x11000000, {});  // the global record, answered after everything sent before
+    const auto answered = [] { return !LibraryHost::replies.empty(); };
+    EXPECT_TRUE(pump(161, answered, 10s));
+    EXPECT_TRUE(LibraryHost::states.empty());
+    EXPECT_TRUE(host.checkDeviceConnecting(h));
+}
+
+// Waiting on a pedal that stops reading delays neither a disconnect (beyond one send time-out)
+// nor the notice of a pedal that is gone.
+TEST_F(LinkTest, WhileAWriteWaitsADisconnectReturnsAndAKilledPedalIsNoticedAtOnce) {
+    void* leaving = open(171);
+    void* staying = open(172);
+    ASSERT_NE(leaving, nullptr);
+    ASSERT_NE(staying, nullptr);
+    ASSERT_EQ(::kill(pedal.pid(), SIGSTOP), 0);
+    sendMoreThanTheSocketHolds(leaving);
+    sendMoreThanTheSocketHolds(staying);
+    std::this_thread::sleep_for(300ms);
+    const auto start = std::chrono::steady_clock::now();
+    host.disConnectDevice(leaving);
+    handles.erase(handles.begin());
+    EXPECT_LT(std::chrono::steady_clock::now() - start, 3s);
+    pedal.kill();
+    EXPECT_TRUE(waitFor([&] { return !host.checkDeviceConnecting(staying); }, 1000ms));
+    EXPECT_TRUE(pump(172, [] { return !LibraryHost::states.empty(); }));
 }
 
 TEST_F(LinkTest, UnplugDropsTheSessionAndHidesThePedalUntilReplug) {

@@ -16,6 +16,7 @@
 #include <QApplication>
 #include <QDeadlineTimer>
 #include <QLabel>
+#include <QPointer>
 #include <QSettings>
 #include <QTest>
 
@@ -101,7 +102,9 @@ int EditorFixture::slotAt(int position) {
 }
 
 bool EditorFixture::select(int position) {
-    EffectController* c = chain();
+    // The chain's controller and the editor go when the link drops (a reconnection makes new
+    // ones): the wait holds the controller weakly and looks the editor up each time.
+    const QPointer<EffectController> c = chain();
     if (!c || position < 0) return false;
     c->setCurrentIndex(position);
     const int module =
@@ -111,9 +114,10 @@ bool EditorFixture::select(int position) {
     // The chain tells its views a turn later: wait for the editor to show the module.
     return waitUntil([this, c, position, module, name] {
         RvAlgorithmController* a = algorithm();
-        return c->currentIndex() == position && a && a->moduleId == module &&
-               !a->isNotifyPending() && !editor()->isUpdatePending() &&
-               editor()->titleLabel()->text() == name;
+        RvAlgorithmModelEdit* e = editor();
+        return c && c->currentIndex() == position && a && a->moduleId == module &&
+               !a->isNotifyPending() && e && !e->isUpdatePending() &&
+               e->titleLabel()->text() == name;
     });
 }
 
@@ -124,7 +128,9 @@ bool EditorFixture::waitUntil(const std::function<bool()>& done, int ms) {
 }
 
 RvKnobControl* EditorFixture::knob(int position) const {
-    const auto& controls = editor()->knobPanel()->knobControls();
+    RvAlgorithmModelEdit* e = editor();
+    if (!e) return nullptr;
+    const auto& controls = e->knobPanel()->knobControls();
     for (RvKnobControl* c : controls)
         if (c->knob()->position == position) return c;
     return nullptr;

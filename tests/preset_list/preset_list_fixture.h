@@ -118,11 +118,14 @@ public:
     PresetRowsView& rows() { return *column()->rowsView(); }
     QWidget* window() { return &app->window(); }
 
-    // Brings the row of a filtered index into view at once and gives it back.
+    // Brings the row of a filtered index into view at once and gives it back; none when the
+    // column went meanwhile (the link dropped).
     RvPresetItem* row(int filteredIndex) {
         // A scroll that brings the selection into view would move the rows under the mouse.
-        if (!QTest::qWaitFor([this] { return !source().scrollController().isAnimating(); }, 2000))
+        if (!QTest::qWaitFor(
+                [this] { return !column() || !source().scrollController().isAnimating(); }, 2000))
             qWarning("the list was still scrolling");
+        if (!column()) return nullptr;
         PresetRowsView& view = rows();
         const int top = filteredIndex * PresetRowsView::kRowHeight;
         QScrollBar* bar = view.verticalScrollBar();
