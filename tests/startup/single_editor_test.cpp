@@ -14,6 +14,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
+#include <QLockFile>
 #include <QMainWindow>
 #include <QProcess>
 #include <QTemporaryDir>
@@ -35,6 +36,13 @@ const QString kClosing = QStringLiteral("应用退出");
 
 QString lockPath(const QTemporaryDir& runtime) {
     return runtime.path() + QStringLiteral("/velmora/editor.lock");
+}
+
+// The process the lock file names; 0 when it names none.
+qint64 lockHolder(const QTemporaryDir& runtime) {
+    qint64 pid = 0;
+    QString host, program;
+    return QLockFile(lockPath(runtime)).getLockInfo(&pid, &host, &program) ? pid : 0;
 }
 
 }  // namespace
@@ -160,8 +168,10 @@ private slots:
         QElapsedTimer clock;
         clock.start();
         EditorRun next(pedal, runtime.path());
-        QVERIFY2(next.waitFor(kConnected, 1, 20000), qPrintable(next.printed().join('\n')));
+        // Taken over before the wait for an answer would have ended: the lock names the start.
+        QTRY_VERIFY_WITH_TIMEOUT(lockHolder(runtime) == next.processId(), 20000);
         QVERIFY2(clock.elapsed() < 8000, "the start waited for an answer first");
+        QVERIFY2(next.waitFor(kConnected, 1, 20000), qPrintable(next.printed().join('\n')));
         expectHandOver(pedal, runtime.path());
         if (QTest::currentTestFailed()) return;
         QVERIFY(next.waitFor(kRaised));
