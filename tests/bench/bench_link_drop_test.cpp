@@ -105,7 +105,8 @@ private slots:
         QVERIFY2(waitFor(QStringLiteral("status:ConnectionStatus.notConnected"), 1, 20000),
                  tail(console));
 
-        QVERIFY2(run.waitForFinished(120000), tail(console));
+        // It may have ended while the console was read (waitForFinished is false then).
+        QVERIFY2(run.state() == QProcess::NotRunning || run.waitForFinished(120000), tail(console));
         read();
         again.kill();
         again.waitForFinished();
