@@ -51,13 +51,11 @@ VELMORA_EXPORT void timerCallback(void* handle, std::int32_t mode);
 VELMORA_EXPORT void scanInDevice(const char* name, ScanCallback callback);
 VELMORA_EXPORT void scanOutDevice(const char* name, ScanCallback callback);
 VELMORA_EXPORT void* connectDevice(std::int32_t inPort, std::int32_t outPort, const char* text,
-                                   ReceiveCallback receive, StateCallback state,
-                                   SentCallback sent);
+                                   ReceiveCallback receive, StateCallback state, SentCallback sent);
 VELMORA_EXPORT void disConnectDevice(void* handle);
 VELMORA_EXPORT bool checkDeviceConnecting(void* handle);
-VELMORA_EXPORT std::int32_t sendMidiMessage(void* handle, std::int32_t address,
-                                            std::uint8_t* bytes, std::int32_t length,
-                                            std::int32_t type);
+VELMORA_EXPORT std::int32_t sendMidiMessage(void* handle, std::int32_t address, std::uint8_t* bytes,
+                                            std::int32_t length, std::int32_t type);
 VELMORA_EXPORT std::int32_t deviceProcessCallback(void* handle, ProgressCallback callback);
 VELMORA_EXPORT std::int32_t deviceStartUpdate(void* handle, const char* path);
 VELMORA_EXPORT std::int32_t toolStartCompress(std::uint8_t* in, std::int32_t length,

@@ -4,11 +4,18 @@
 // that posts replies, pushes and firmware progress to the device's port, and a writer thread
 // that sends queued frames. A session is either the one this process opened (it receives) or one
 // it attached to with a handle that another process opened (it only sends).
+//
+// No call of the host waits on the pedal for more than a moment (kCallWait): a handshake that
+// takes longer goes on by itself and is taken by a later call. A pedal that takes nothing and
+// answers nothing for kSilentFor (keep-alive frames ask it every second) is taken for gone,
+// as an unplugged one is: what waits for it is dropped, and the connection is hung up, so that
+// the pedal carries out nothing more of it when it runs again.
 
 #include "devicelib/device_api.h"
 #include "wire/frame.h"
 
 #include <atomic>
+#include <chrono>
 #include <condition_variable>
 #include <cstdint>
 #include <deque>
@@ -21,6 +28,13 @@
 
 namespace devicelib {
 
+using namespace std::chrono_literals;
+
+// The longest a call of the host waits for the pedal.
+constexpr auto kCallWait = 30ms;
+// A pedal silent for this long is taken for gone.
+constexpr auto kSilentFor = 3000ms;
+
 class DeviceSession {
 public:
     struct Callbacks {
@@ -29,12 +43,18 @@ public:
         SentCallback sent = nullptr;
     };
 
-    // Opens a new session on the pedal's ports; nullptr when no pedal accepts it.
+    // Opens a new session on the pedal's ports; nullptr when no pedal accepts it within
+    // kCallWait. A handshake still under way then is kept, and a later open of the same ports
+    // takes the session it made.
     static std::shared_ptr<DeviceSession> open(std::int32_t inPort, std::int32_t outPort,
                                                Callbacks callbacks);
-    // Joins the session another process opened; nullptr when the pedal knows no such token.
+    // Joins the session another process opened. The session is there at once and queues what
+    // is sent; it ends (alive() false, the queue dropped) when the pedal refuses the token or
+    // does not answer within kSilentFor. Waits kCallWait at most for the pedal's answer.
     static std::shared_ptr<DeviceSession> attach(std::uint64_t token);
 
+    // Sends what is queued, then closes the connection once the pedal has read it, or at the
+    // latest after a second.
     ~DeviceSession();
     DeviceSession(const DeviceSession&) = delete;
     DeviceSession& operator=(const DeviceSession&) = delete;
@@ -56,10 +76,15 @@ public:
     void firmwareTick();
 
 private:
+    using Clock = std::chrono::steady_clock;
+
     DeviceSession(int fd, std::uint64_t token, Callbacks callbacks);
     void start();
+    bool attachLink();
     void readerLoop();
+    bool readAvailable(wire::FrameParser& parser);
     void writerLoop();
+    void endLocked(bool silent);
     bool handleFrame(const wire::Frame& frame);
     void postLocked(std::vector<std::int64_t> values, const std::uint8_t* buffer = nullptr);
     void postProgressLocked(std::int32_t kind, std::uint32_t current, std::uint32_t total);
@@ -76,11 +101,13 @@ private:
         std::optional<std::uint32_t> acknowledged;  // set once the pedal accepted the start
     };
 
-    const int fd_;
+    std::atomic<int> fd_;  // -1 while an attach connects
     const std::uint64_t token_;
     const Callbacks callbacks_;
     std::atomic<bool> alive_{true};
     std::atomic<bool> closing_{false};
+    std::atomic<Clock::time_point> closeBy_{Clock::time_point::max()};
+    std::atomic<bool> linked_{false};  // the handshake is done
 
     std::mutex mutex_;  // guards everything below
     std::condition_variable wake_;

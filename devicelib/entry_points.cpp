@@ -5,6 +5,7 @@
 #include "devicelib/pedal_socket.h"
 #include "devicelib/regular_file.h"
 #include "devicelib/reply_buffers.h"
+#include "devicelib/scan_probe.h"
 #include "devicelib/session_registry.h"
 #include "wire/unix_socket.h"
 
@@ -17,8 +18,6 @@
 
 namespace {
 
-constexpr char kPedalName[] = "Velmora";
-constexpr int kScanTimeoutMs = 500;
 constexpr std::size_t kMaxFirmwareFile = 256 << 20;
 
 // Takes over a malloc'd text given to the library (see device_api.h).
@@ -27,28 +26,6 @@ std::string takeText(const char* text) {
     std::string copy(text);
     std::free(const_cast<char*>(text));
     return copy;
-}
-
-// The pedal's port of one direction, when a pedal of that name listens and is plugged in.
-std::vector<std::int32_t> scanPorts(const char* name, bool input) {
-    if (!name || std::strcmp(name, kPedalName) != 0) return {};
-    const auto info =
-        wire::exchangeOn(devicelib::connectToPedal(), wire::Kind::InfoRequest, {}, kScanTimeoutMs);
-    if (!info || info->kind != wire::Kind::Info) return {};
-    wire::BodyReader in(info->body);
-    std::uint8_t present = 0, firmwareMode = 0;
-    std::int32_t inPort = 0, outPort = 0;
-    if (!in.u8(present) || !in.u8(firmwareMode) || !in.i32(inPort) || !in.i32(outPort) ||
-        !present || in.restText() != kPedalName)
-        return {};
-    return {input ? inPort : outPort};
-}
-
-void answerScan(const char* name, ScanCallback callback, bool input) {
-    if (!callback) return;
-    std::vector<std::int32_t> ports = scanPorts(name, input);
-    std::int32_t none = 0;
-    callback(ports.empty() ? &none : ports.data(), static_cast<std::int32_t>(ports.size()));
 }
 
 }  // namespace
@@ -69,20 +46,23 @@ VELMORA_EXPORT void registerSendPort(void* handle, std::int64_t port) {
 VELMORA_EXPORT void timerCallback(void* handle, std::int32_t mode) {
     if (!handle) {
         devicelib::ReplyBuffers::prune();
+        devicelib::ScanProbe::deliverReady();
         return;
     }
     auto s = SessionRegistry::find(handle);
     if (!s) return;
-    if (mode == 0) s->deliverSentNotices();
-    else if (mode == 2) s->firmwareTick();
+    if (mode == 0)
+        s->deliverSentNotices();
+    else if (mode == 2)
+        s->firmwareTick();
 }
 
 VELMORA_EXPORT void scanInDevice(const char* name, ScanCallback callback) {
-    answerScan(name, callback, true);
+    devicelib::ScanProbe::ask(name, callback, true);
 }
 
 VELMORA_EXPORT void scanOutDevice(const char* name, ScanCallback callback) {
-    answerScan(name, callback, false);
+    devicelib::ScanProbe::ask(name, callback, false);
 }
 
 VELMORA_EXPORT void* connectDevice(std::int32_t inPort, std::int32_t outPort, const char* text,
@@ -96,16 +76,17 @@ VELMORA_EXPORT void* connectDevice(std::int32_t inPort, std::int32_t outPort, co
     return handle;
 }
 
-VELMORA_EXPORT void disConnectDevice(void* handle) { SessionRegistry::remove(handle); }
+VELMORA_EXPORT void disConnectDevice(void* handle) {
+    SessionRegistry::closeLater(SessionRegistry::remove(handle));
+}
 
 VELMORA_EXPORT bool checkDeviceConnecting(void* handle) {
     const auto s = SessionRegistry::findOrAttach(handle);
     return s && s->alive();
 }
 
-VELMORA_EXPORT std::int32_t sendMidiMessage(void* handle, std::int32_t address,
-                                            std::uint8_t* bytes, std::int32_t length,
-                                            std::int32_t type) {
+VELMORA_EXPORT std::int32_t sendMidiMessage(void* handle, std::int32_t address, std::uint8_t* bytes,
+                                            std::int32_t length, std::int32_t type) {
     // The payload is the library's from here on; it is copied into the frame and freed.
     std::unique_ptr<std::uint8_t, decltype(&std::free)> owned(bytes, &std::free);
     if (length < 0 || (length > 0 && !bytes) ||

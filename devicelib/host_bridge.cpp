@@ -13,7 +13,8 @@ void setHostTable(const VelmoraApiTable* table) {
 
 bool postToHost(std::int64_t port, std::span<const std::int64_t> values) {
     const VelmoraApiTable* table = hostTable;
-    return table && table->postIntegers(port, values.data(), static_cast<std::int32_t>(values.size()));
+    return table &&
+           table->postIntegers(port, values.data(), static_cast<std::int32_t>(values.size()));
 }
 
 }  // namespace devicelib

@@ -31,6 +31,11 @@ bool usingDefaultPath() {
     return !chosen || !*chosen;
 }
 
+// A pedal that took no connection or did not answer one: a suspended or hung pedal process.
+std::string silent(const std::string& path) {
+    return "the pedal on \"" + path + "\" does not answer";
+}
+
 // Why `path` could not be reached. Only stat() looks at what is there: nothing is opened, so not
 // even a named pipe blocks the scan.
 std::string describe(const std::string& path, const wire::ConnectError& error) {
@@ -64,6 +69,8 @@ std::string describe(const std::string& path, const wire::ConnectError& error) {
             if (stat(path.c_str(), &st) == 0 && !S_ISSOCK(st.st_mode))
                 return socket + " is " + kindOf(st.st_mode) + ", not a socket";
             return noPedal;
+        case EAGAIN:
+            return silent(path);
         case EACCES:
         case EPERM:
             return socket + " cannot be reached: no permission";
@@ -73,7 +80,13 @@ std::string describe(const std::string& path, const wire::ConnectError& error) {
 }
 
 std::mutex reportedMutex;
-std::set<std::string> reported;  // lines printed since the last successful connection
+std::set<std::string> reported;  // lines printed since the pedal last answered
+
+void report(const std::string& line) {
+    std::lock_guard lock(reportedMutex);
+    if (reported.insert(line).second)
+        std::fprintf(stderr, "velmora device library: %s\n", line.c_str());
+}
 
 }  // namespace
 
@@ -81,15 +94,17 @@ int connectToPedal() {
     const std::string path = wire::socketPath();
     wire::ConnectError error;
     const int fd = wire::connectSocket(path, &error);
+    if (fd < 0) report(describe(path, error));
+    return fd;
+}
+
+void reportSilentPedal() {
+    report(silent(wire::socketPath()));
+}
+
+void pedalAnswered() {
     std::lock_guard lock(reportedMutex);
-    if (fd >= 0) {
-        reported.clear();
-        return fd;
-    }
-    const std::string line = describe(path, error);
-    if (reported.insert(line).second)
-        std::fprintf(stderr, "velmora device library: %s\n", line.c_str());
-    return -1;
+    reported.clear();
 }
 
 }  // namespace devicelib

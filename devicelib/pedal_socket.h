@@ -5,10 +5,16 @@
 // a missing folder, a path too long for a socket address, a listener of another user, or simply
 // no pedal running yet. Each line is printed once until a connection succeeds again, since scans
 // repeat every second. Nothing the path names is ever created, opened, changed or removed.
+// A pedal that takes no connection or leaves one unanswered (a suspended or hung process) is
+// named the same way.
 
 namespace devicelib {
 
-// A connected, close-on-exec descriptor to the pedal, or -1.
+// A connected, close-on-exec descriptor to the pedal, or -1. Never waits.
 int connectToPedal();
+// The pedal took a connection but did not answer it in time.
+void reportSilentPedal();
+// The pedal answered: each reason may be printed again when it comes back.
+void pedalAnswered();
 
 }  // namespace devicelib

@@ -1,14 +1,26 @@
 #include "devicelib/session_registry.h"
 
+#include <chrono>
+#include <condition_variable>
+#include <cstdlib>
 #include <map>
 #include <mutex>
+#include <thread>
 
 namespace devicelib {
 namespace {
 
+using namespace std::chrono_literals;
+
+// How long the end of the process waits for its sessions to close.
+constexpr auto kExitWait = 1500ms;
+
 struct Registry {
     std::mutex mutex;
     std::map<void*, std::shared_ptr<DeviceSession>> sessions;
+    std::condition_variable closed;
+    int closing = 0;  // sessions closing off their caller's thread
+    bool exitHookSet = false;
 };
 
 Registry& registry() {
@@ -16,12 +28,50 @@ Registry& registry() {
     return *r;
 }
 
+// At the end of the process every session closes as a disconnect does, so that what was sent
+// last reaches the pedal: a connection dropped by the end of the process is one the pedal
+// carries out nothing more of.
+void closeAllAtExit() {
+    Registry& r = registry();
+    std::map<void*, std::shared_ptr<DeviceSession>> sessions;
+    {
+        std::lock_guard lock(r.mutex);
+        sessions.swap(r.sessions);
+    }
+    for (auto& [handle, session] : sessions) SessionRegistry::closeLater(std::move(session));
+    std::unique_lock lock(r.mutex);
+    r.closed.wait_for(lock, kExitWait, [&] { return r.closing == 0; });
+}
+
+void closeAtExitLocked(Registry& r) {
+    if (r.exitHookSet) return;
+    std::atexit(closeAllAtExit);
+    r.exitHookSet = true;
+}
+
 }  // namespace
 
 void SessionRegistry::add(std::shared_ptr<DeviceSession> session) {
     Registry& r = registry();
     std::lock_guard lock(r.mutex);
+    closeAtExitLocked(r);
     r.sessions[session->handle()] = std::move(session);
+}
+
+void SessionRegistry::closeLater(std::shared_ptr<DeviceSession> session) {
+    if (!session) return;
+    Registry& r = registry();
+    {
+        std::lock_guard lock(r.mutex);
+        ++r.closing;
+    }
+    std::thread([session = std::move(session)]() mutable {
+        session.reset();  // the last holder in most cases: this runs the close
+        Registry& r = registry();
+        std::lock_guard lock(r.mutex);
+        --r.closing;
+        r.closed.notify_all();
+    }).detach();
 }
 
 std::shared_ptr<DeviceSession> SessionRegistry::find(void* handle) {
@@ -35,12 +85,21 @@ std::shared_ptr<DeviceSession> SessionRegistry::findOrAttach(void* handle) {
     if (!handle) return nullptr;
     if (auto s = find(handle)) return s;
     auto attached = DeviceSession::attach(reinterpret_cast<std::uintptr_t>(handle));
-    if (!attached) return nullptr;
     Registry& r = registry();
-    std::lock_guard lock(r.mutex);
-    auto& slot = r.sessions[handle];
-    if (!slot) slot = std::move(attached);  // another thread may have attached meanwhile
-    return slot;
+    std::shared_ptr<DeviceSession> spare;
+    std::shared_ptr<DeviceSession> kept;
+    {
+        std::lock_guard lock(r.mutex);
+        closeAtExitLocked(r);
+        auto& slot = r.sessions[handle];
+        if (slot)
+            spare = std::move(attached);  // another thread attached meanwhile
+        else
+            slot = std::move(attached);
+        kept = slot;
+    }
+    closeLater(std::move(spare));
+    return kept;
 }
 
 std::shared_ptr<DeviceSession> SessionRegistry::remove(void* handle) {

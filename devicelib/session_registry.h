@@ -15,6 +15,9 @@ public:
     // Finds the session, or attaches to it when the handle came from another process.
     static std::shared_ptr<DeviceSession> findOrAttach(void* handle);
     static std::shared_ptr<DeviceSession> remove(void* handle);
+    // Ends a session on a thread of its own (a close lets the pedal read what was sent, which
+    // may take up to a second), so that the caller goes on at once.
+    static void closeLater(std::shared_ptr<DeviceSession> session);
 };
 
 }  // namespace devicelib

@@ -91,8 +91,14 @@ void Server::run(int listenFd, int stopFd) {
             const auto it = connections_.find(fds[i].fd);
             if (it == connections_.end() || fds[i].revents == 0) continue;
             Connection& c = *it->second;
+            // A peer that hung up without closing its sending side first gave up on the
+            // pedal (it took it for gone, or it ended): nothing it left unread is carried out.
+            if (fds[i].revents & (POLLHUP | POLLERR)) {
+                closeConnection(c.fd);
+                continue;
+            }
             if (fds[i].revents & POLLOUT) writeTo(c);
-            if (fds[i].revents & (POLLIN | POLLHUP | POLLERR)) readFrom(c);
+            if (fds[i].revents & POLLIN) readFrom(c);
         }
         flushDue();
         for (auto it = connections_.begin(); it != connections_.end();) {
@@ -232,6 +238,11 @@ bool Server::handleFrame(Connection& c, const wire::Frame& f) {
         return c.role != Role::Fresh && handleFirmwareFrame(c, f);
     case Kind::Control:
         handleControl(c, f.body);
+        return true;
+    case Kind::Ping:
+        // Answered at once in every mode, whatever delays the answers: it only tells the
+        // library that the pedal is still there.
+        send(c, Kind::Pong, {});
         return true;
     default:
         return false;

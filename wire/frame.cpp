@@ -9,7 +9,7 @@ constexpr std::uint8_t kMagic1 = 'P';
 
 bool knownKind(std::uint8_t k) {
     return k >= static_cast<std::uint8_t>(Kind::InfoRequest) &&
-           k <= static_cast<std::uint8_t>(Kind::ControlResult);
+           k <= static_cast<std::uint8_t>(Kind::Pong);
 }
 }  // namespace
 
@@ -25,8 +25,7 @@ std::vector<std::uint8_t> encodeFrame(Kind kind, std::span<const std::uint8_t> b
     return out;
 }
 
-std::optional<std::uint32_t> parseHeader(std::span<const std::uint8_t, kHeaderSize> h,
-                                         Kind& kind) {
+std::optional<std::uint32_t> parseHeader(std::span<const std::uint8_t, kHeaderSize> h, Kind& kind) {
     if (h[0] != kMagic0 || h[1] != kMagic1 || !knownKind(h[2]) || h[3] != 0) return std::nullopt;
     const std::uint32_t n = h[4] | (h[5] << 8) | (h[6] << 16) | (std::uint32_t(h[7]) << 24);
     if (n > kMaxBody) return std::nullopt;
@@ -41,9 +40,8 @@ void FrameParser::feed(std::span<const std::uint8_t> bytes) {
 std::optional<Frame> FrameParser::next() {
     if (failed_ || buffer_.size() < kHeaderSize) return std::nullopt;
     Frame f;
-    const auto n = parseHeader(std::span<const std::uint8_t, kHeaderSize>(buffer_.data(),
-                                                                          kHeaderSize),
-                               f.kind);
+    const auto n = parseHeader(
+        std::span<const std::uint8_t, kHeaderSize>(buffer_.data(), kHeaderSize), f.kind);
     if (!n) {
         failed_ = true;
         buffer_.clear();

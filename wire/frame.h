@@ -14,21 +14,23 @@
 namespace wire {
 
 enum class Kind : std::uint8_t {
-    InfoRequest = 1,  // (empty) -> Info
-    Info = 2,         // u8 present, u8 firmwareMode, i32 inPort, i32 outPort, name (rest)
-    Open = 3,         // i32 inPort, i32 outPort -> Opened or Refused
-    Opened = 4,       // u64 token
-    Attach = 5,       // u64 token -> Attached or Refused
-    Attached = 6,     // (empty)
-    Refused = 7,      // reason (rest)
-    Message = 8,      // u32 address, i32 type, payload (rest)
-    Reply = 9,        // u32 address, payload (rest)
-    FwBegin = 10,     // u32 total -> FwProgress (0, total) or FwResult (failed)
-    FwChunk = 11,     // u32 offset, bytes (rest) -> FwProgress
-    FwProgress = 12,  // u32 received, u32 total
-    FwResult = 13,    // u8 ok, message (rest)
-    Control = 14,     // u16 count, then count texts (u32 length + bytes): name, args...
+    InfoRequest = 1,     // (empty) -> Info
+    Info = 2,            // u8 present, u8 firmwareMode, i32 inPort, i32 outPort, name (rest)
+    Open = 3,            // i32 inPort, i32 outPort -> Opened or Refused
+    Opened = 4,          // u64 token
+    Attach = 5,          // u64 token -> Attached or Refused
+    Attached = 6,        // (empty)
+    Refused = 7,         // reason (rest)
+    Message = 8,         // u32 address, i32 type, payload (rest)
+    Reply = 9,           // u32 address, payload (rest)
+    FwBegin = 10,        // u32 total -> FwProgress (0, total) or FwResult (failed)
+    FwChunk = 11,        // u32 offset, bytes (rest) -> FwProgress
+    FwProgress = 12,     // u32 received, u32 total
+    FwResult = 13,       // u8 ok, message (rest)
+    Control = 14,        // u16 count, then count texts (u32 length + bytes): name, args...
     ControlResult = 15,  // u8 ok, message (rest)
+    Ping = 16,           // (empty) -> Pong, at once in every mode: the peer is still there
+    Pong = 17,           // (empty)
 };
 
 constexpr std::size_t kHeaderSize = 8;
@@ -72,8 +74,8 @@ public:
     BodyWriter& i32(std::int32_t v) { return u32(static_cast<std::uint32_t>(v)); }
     BodyWriter& u64(std::uint64_t v);
     BodyWriter& bytes(std::span<const std::uint8_t> b);
-    BodyWriter& text(const std::string& s);         // the bytes, no length
-    BodyWriter& sizedText(const std::string& s);    // u32 length + bytes
+    BodyWriter& text(const std::string& s);       // the bytes, no length
+    BodyWriter& sizedText(const std::string& s);  // u32 length + bytes
     std::vector<std::uint8_t> take() { return std::move(out_); }
 
 private:

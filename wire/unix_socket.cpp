@@ -1,5 +1,6 @@
 #include "wire/unix_socket.h"
 
+#include <fcntl.h>
 #include <poll.h>
 #include <sys/socket.h>
 #include <sys/un.h>
@@ -49,7 +50,9 @@ int connectSocket(const std::string& path, ConnectError* error) {
         why.tooLong = true;
         return -1;
     }
-    const int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    // Non-blocking while it connects: a listener that has stopped accepting (its queue of
+    // waiting connections full) makes connect() fail at once with EAGAIN instead of waiting.
+    const int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
     if (fd < 0) {
         why.code = errno;
         return -1;
@@ -62,6 +65,7 @@ int connectSocket(const std::string& path, ConnectError* error) {
         close(fd);
         return -1;
     }
+    fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK);
     if (!peerIsSameUser(fd)) {
         why.otherUser = true;
         close(fd);
@@ -95,9 +99,9 @@ bool readExact(int fd, std::uint8_t* out, std::size_t size, int timeoutMs,
     std::size_t done = 0;
     while (done < size) {
         if (timeoutMs >= 0) {
-            const auto left = timeoutMs - std::chrono::duration_cast<std::chrono::milliseconds>(
-                                              Clock::now() - start)
-                                              .count();
+            const auto left =
+                timeoutMs -
+                std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - start).count();
             if (left <= 0) return false;
             pollfd p{fd, POLLIN, 0};
             const int r = poll(&p, 1, static_cast<int>(left));

@@ -31,9 +31,10 @@ struct ConnectError {
     int code = 0;            // errno of socket() or connect() otherwise
 };
 
-// Connects to the socket; -1 when nothing listens there or the listener belongs to another
-// user, with the reason in `error` when it is given. Only connects: it never creates, opens or
-// removes what the path names. The descriptor is close-on-exec.
+// Connects to the socket; -1 when nothing listens there, the listener takes no connections
+// (EAGAIN: it has stopped accepting) or belongs to another user, with the reason in `error` when
+// it is given. Never waits. Only connects: it never creates, opens or removes what the path
+// names. The descriptor is close-on-exec and blocking.
 int connectSocket(const std::string& path, ConnectError* error = nullptr);
 
 // True when the peer of a connected Unix socket runs as the same user as this process.
@@ -50,8 +51,8 @@ bool writeFrame(int fd, Kind kind, std::span<const std::uint8_t> body);
 std::optional<Frame> readFrame(int fd, int timeoutMs);
 
 // One request and its answer on a fresh connection (scan, controls). Nothing on any failure.
-std::optional<Frame> exchange(const std::string& path, Kind kind, std::span<const std::uint8_t> body,
-                              int timeoutMs);
+std::optional<Frame> exchange(const std::string& path, Kind kind,
+                              std::span<const std::uint8_t> body, int timeoutMs);
 // The same on a connection made by the caller; closes `fd` in every case.
 std::optional<Frame> exchangeOn(int fd, Kind kind, std::span<const std::uint8_t> body,
                                 int timeoutMs);

@@ -7,6 +7,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
 
 int main(int argc, char** argv) {
     if (argc != 3) return 64;
@@ -14,7 +15,16 @@ int main(int argc, char** argv) {
     void* handle = reinterpret_cast<void*>(std::strtoull(argv[1], nullptr, 16));
     const auto address = static_cast<std::uint32_t>(std::strtoul(argv[2], nullptr, 16));
     const std::int32_t id = host.send(handle, address, {});
-    const bool connected = host.checkDeviceConnecting(handle);
+    // The link is made in the background: the check answers false once the pedal refused the
+    // handle, which a running pedal does at once.
+    bool connected = true;
+    for (int i = 0; i < 60 && connected; ++i) {
+        connected = host.checkDeviceConnecting(handle);
+        struct timespec ts {
+            0, 5'000'000
+        };
+        nanosleep(&ts, nullptr);
+    }
     host.timerCallback(handle, 0);
     host.disConnectDevice(handle);  // writes what is queued, then leaves the session to its owner
     std::printf("id=%d connected=%d\n", id, connected ? 1 : 0);

@@ -40,7 +40,9 @@ void resolve(void* lib, const char* name, T& slot) {
 }
 
 std::vector<std::int32_t> scanResult;
-void onScan(std::int32_t* ports, std::int32_t count) { scanResult.assign(ports, ports + count); }
+void onScan(std::int32_t* ports, std::int32_t count) {
+    scanResult.assign(ports, ports + count);
+}
 
 }  // namespace
 
@@ -117,7 +119,9 @@ void LibraryHost::onReceive(void* handle, std::uint32_t address, std::uint8_t* b
                             std::uint32_t length, std::int32_t) {
     replies.push_back({handle, address, std::vector<std::uint8_t>(bytes, bytes + length)});
 }
-void LibraryHost::onState(void*, std::int32_t state) { states.push_back(state); }
+void LibraryHost::onState(void*, std::int32_t state) {
+    states.push_back(state);
+}
 void LibraryHost::onSent(void*, std::int32_t id, std::int32_t, std::int32_t) {
     sentIds.push_back(id);
 }
@@ -133,20 +137,57 @@ void LibraryHost::clearRecords() {
     progress.clear();
 }
 
+namespace {
+// Gives the library its housekeeping ticks, as the editor's 20 ms pump does, until the scan
+// is answered (during the call, or a tick later when the pedal takes longer).
+std::vector<std::int32_t> awaitScan(LibraryHost& host) {
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(3);
+    while (scanResult == std::vector<std::int32_t>{-99} && std::chrono::steady_clock::now() < end) {
+        struct timespec ts {
+            0, 5'000'000
+        };
+        nanosleep(&ts, nullptr);
+        host.timerCallback(nullptr, 9);
+    }
+    return scanResult;
+}
+}  // namespace
+
 std::vector<std::int32_t> LibraryHost::scanIn(const char* name) {
     scanResult = {-99};
     scanInDevice(name, &onScan);
-    return scanResult;
+    return awaitScan(*this);
 }
 
 std::vector<std::int32_t> LibraryHost::scanOut(const char* name) {
     scanResult = {-99};
     scanOutDevice(name, &onScan);
-    return scanResult;
+    return awaitScan(*this);
+}
+
+bool LibraryHost::scanAnswered() {
+    return scanResult != std::vector<std::int32_t>{-99};
+}
+
+void LibraryHost::forgetScan() {
+    scanResult = {-99};
+}
+
+void LibraryHost::onScanAnswer(std::int32_t* ports, std::int32_t count) {
+    onScan(ports, count);
 }
 
 void* LibraryHost::connect(std::int64_t port, std::int32_t in, std::int32_t out) {
-    void* handle = connectDevice(in, out, ownedText("97"), &onReceive, &onState, &onSent);
+    // A connect that waited its whole moment found the handshake still under way; the next
+    // one takes it, as the editor's next scan does. A quick null is a refusal.
+    void* handle = nullptr;
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(3);
+    for (;;) {
+        const auto began = std::chrono::steady_clock::now();
+        handle = connectDevice(in, out, ownedText("97"), &onReceive, &onState, &onSent);
+        const auto now = std::chrono::steady_clock::now();
+        if (handle || now - began < std::chrono::milliseconds(25) || now >= end) break;
+    }
     openPort(port);
     registerSendPort(handle, port);
     return handle;

@@ -37,12 +37,11 @@ public:
     void (*timerCallback)(void*, std::int32_t);
     void (*scanInDevice)(const char*, ScanCallback);
     void (*scanOutDevice)(const char*, ScanCallback);
-    void* (*connectDevice)(std::int32_t, std::int32_t, const char*, ReceiveCallback,
-                           StateCallback, SentCallback);
+    void* (*connectDevice)(std::int32_t, std::int32_t, const char*, ReceiveCallback, StateCallback,
+                           SentCallback);
     void (*disConnectDevice)(void*);
     bool (*checkDeviceConnecting)(void*);
-    std::int32_t (*sendMidiMessage)(void*, std::int32_t, std::uint8_t*, std::int32_t,
-                                    std::int32_t);
+    std::int32_t (*sendMidiMessage)(void*, std::int32_t, std::uint8_t*, std::int32_t, std::int32_t);
     std::int32_t (*deviceProcessCallback)(void*, ProgressCallback);
     std::int32_t (*deviceStartUpdate)(void*, const char*);
     std::int32_t (*toolStartCompress)(std::uint8_t*, std::int32_t, std::uint8_t*);
@@ -70,10 +69,17 @@ public:
     static std::vector<std::vector<std::int32_t>> progress;  // kind, current, total
     static void clearRecords();
 
-    // Scans both directions for "Velmora" (or another name).
+    // Scans both directions for "Velmora" (or another name), ticking the library until the
+    // answer comes (3 s at most).
     std::vector<std::int32_t> scanIn(const char* name = "Velmora");
     std::vector<std::int32_t> scanOut(const char* name = "Velmora");
-    // connectDevice with the standard callbacks, then registerSendPort.
+    // The scan callback of the two above, for a test that calls the library itself; whether
+    // it has been called since forgetScan().
+    static void onScanAnswer(std::int32_t* ports, std::int32_t count);
+    static bool scanAnswered();
+    static void forgetScan();
+    // connectDevice with the standard callbacks (again while the pedal's answer is on its way,
+    // 3 s at most), then registerSendPort.
     void* connect(std::int64_t port, std::int32_t in = 1, std::int32_t out = 2);
     // A send with a malloc'd payload, as the editor hands it over.
     std::int32_t send(void* handle, std::uint32_t address, const std::vector<std::uint8_t>& payload,
@@ -88,7 +94,9 @@ bool waitFor(F condition, std::chrono::milliseconds deadline = std::chrono::mill
     const auto end = std::chrono::steady_clock::now() + deadline;
     while (!condition()) {
         if (std::chrono::steady_clock::now() >= end) return false;
-        struct timespec ts{0, 2'000'000};
+        struct timespec ts {
+            0, 2'000'000
+        };
         nanosleep(&ts, nullptr);
     }
     return true;

@@ -14,7 +14,7 @@ int runProgram(std::vector<std::string> args, std::string& output) {
 }
 }  // namespace
 
-TEST_F(LinkTest, ScanAnswersThePedalsPortsDuringTheCall) {
+TEST_F(LinkTest, ScanAnswersThePedalsPorts) {
     EXPECT_EQ(host.scanIn(), std::vector<std::int32_t>{1});
     EXPECT_EQ(host.scanOut(), std::vector<std::int32_t>{2});
     EXPECT_TRUE(host.scanIn("Other pedal").empty());
@@ -75,7 +75,7 @@ TEST_F(LinkTest, APedalThatStopsReadingAWhileStaysConnectedAndAnswersAfterwards)
     ASSERT_NE(h, nullptr);
     ASSERT_EQ(::kill(pedal.pid(), SIGSTOP), 0);
     sendMoreThanTheSocketHolds(h);
-    std::this_thread::sleep_for(2500ms);  // more than twice the send time-out
+    std::this_thread::sleep_for(1500ms);  // several send time-outs, within the silence bound
     const bool connectedWhileStopped = host.checkDeviceConnecting(h);
     ASSERT_EQ(::kill(pedal.pid(), SIGCONT), 0);
     EXPECT_TRUE(connectedWhileStopped);
@@ -171,7 +171,7 @@ TEST_F(LinkTest, AnotherProcessSendsWithTheHandleAndTheAnswerReachesTheOwner) {
 
     // A handle the pedal never issued sends nothing.
     EXPECT_EQ(runProgram({HANDLE_SENDER, "123456789abcdef", "12000000"}, output), 1);
-    EXPECT_NE(output.find("id=-1"), std::string::npos) << output;
+    EXPECT_NE(output.find("connected=0"), std::string::npos) << output;
 }
 
 TEST_F(LinkTest, ControlsDropAndDelayAnswers) {
