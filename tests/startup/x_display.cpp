@@ -3,6 +3,10 @@
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 
+#include <poll.h>
+
+#include <QElapsedTimer>
+
 namespace {
 
 Display* xdisplay(void* display) {
@@ -83,4 +87,41 @@ void XDisplay::askToClose(unsigned long window) const {
     event.xclient.data.l[1] = CurrentTime;
     XSendEvent(d, window, False, NoEventMask, &event);
     XFlush(d);
+}
+
+int XDisplay::ping(unsigned long window, int timeoutMs) const {
+    if (!display_) return -1;
+    Display* d = xdisplay(display_);
+    const Window root = DefaultRootWindow(d);
+    // The answer is sent to the root window for whoever listens there, as a window manager does.
+    XSelectInput(d, root, StructureNotifyMask);
+    const Atom protocols = XInternAtom(d, "WM_PROTOCOLS", False);
+    const Atom pingAtom = XInternAtom(d, "_NET_WM_PING", False);
+    static long stamp = 0;
+    const long sent = ++stamp;
+    XEvent event{};
+    event.xclient.type = ClientMessage;
+    event.xclient.window = window;
+    event.xclient.message_type = protocols;
+    event.xclient.format = 32;
+    event.xclient.data.l[0] = static_cast<long>(pingAtom);
+    event.xclient.data.l[1] = sent;
+    event.xclient.data.l[2] = static_cast<long>(window);
+    QElapsedTimer clock;
+    clock.start();
+    XSendEvent(d, window, False, NoEventMask, &event);
+    XFlush(d);
+    while (clock.elapsed() < timeoutMs) {
+        while (XPending(d)) {
+            XEvent answer{};
+            XNextEvent(d, &answer);
+            if (answer.type == ClientMessage && answer.xclient.message_type == protocols &&
+                answer.xclient.data.l[0] == static_cast<long>(pingAtom) &&
+                answer.xclient.data.l[1] == sent)
+                return static_cast<int>(clock.elapsed());
+        }
+        pollfd p{ConnectionNumber(d), POLLIN, 0};
+        poll(&p, 1, 5);
+    }
+    return -1;
 }

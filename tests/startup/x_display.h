@@ -29,6 +29,10 @@ public:
     // The window manager's close request: the title bar's close button.
     void askToClose(unsigned long window) const;
 
+    // The window manager's ping (_NET_WM_PING), which the window's event loop answers: the
+    // milliseconds until the answer came, or -1 when none came within `timeoutMs`.
+    int ping(unsigned long window, int timeoutMs) const;
+
 private:
     QProcess server_;
     QString name_;
