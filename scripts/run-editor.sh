@@ -9,7 +9,8 @@ cd "$(dirname "$0")/.."
 bash scripts/setup.sh
 if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ] && [ -z "${QT_QPA_PLATFORM:-}" ]; then
     echo "run-editor.sh: no display to show the editor on; run it from a desktop session," >&2
-    echo "or under a virtual one: xvfb-run -a bash scripts/run-editor.sh" >&2
+    echo "or under a virtual one with a screen that holds the window:" >&2
+    echo "xvfb-run -a -s \"-screen 0 1600x1000x24\" bash scripts/run-editor.sh" >&2
     exit 1
 fi
 # Only the editor, its device library and the virtual pedal: the tests are not needed to run it.

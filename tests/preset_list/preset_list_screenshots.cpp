@@ -1,7 +1,9 @@
 // Not a test: pictures of the main window with the preset column, in English and Chinese, as it
 // is, with a row's menu open, in manage mode with and without ticked rows, and with the
-// unsaved-edits mark on a short and on the longest name. Written to the folder given as the
-// first argument.
+// unsaved-edits mark on a short and on the longest name; and the column alone where names do
+// not fit their rows (the longest name with unsaved edits, a Chinese name as a rename shows it
+// at once, the rows of 51-A on), in both modes. Written to the folder given as the first
+// argument.
 //   preset_list_screenshots /tmp/shots [en_US|zh_CN]   (no language: both)
 
 #include "preset_list_fixture.h"
@@ -47,6 +49,20 @@ int main(int argc, char** argv) {
         QTest::mouseClick(f.column()->manageButton(), Qt::LeftButton);
         QTest::qWait(400);
         f.window()->grab().save(folder + "/preset_list_manage_mark_long_" + locale + ".png");
+        // The column alone, with names cut in either mode.
+        for (const bool manage : {true, false}) {
+            const QString mode = manage ? QStringLiteral("manage_") : QString();
+            f.rows().verticalScrollBar()->setValue(0);
+            QTest::qWait(400);
+            if (RvPresetItem* row = f.row(1))
+                row->showName(QStringLiteral("琥珀之路十一号的很长的预设名字"));
+            QTest::qWait(100);
+            f.column()->grab().save(folder + "/preset_list_cut_" + mode + locale + ".png");
+            f.row(200);
+            QTest::qWait(400);
+            f.column()->grab().save(folder + "/preset_list_cut_51A_" + mode + locale + ".png");
+            if (manage) QTest::mouseClick(f.column()->manageButton(), Qt::LeftButton);
+        }
     }
     return 0;
 }

@@ -1,7 +1,8 @@
 // What the preset column shows against the virtual pedal: the search field and the style
 // filter narrow the list and clearing them restores it, a style chosen in a row's drop-down
-// reaches the pedal, the row's menu with its open and closed entries, the unsaved-edits mark
-// on names too long for the row, and the selections of manage mode, Control, Shift and Ctrl+A.
+// reaches the pedal, the row's menu with its open and closed entries, names too long for the row
+// cut with an ellipsis and the unsaved-edits mark kept after them, and the selections of manage
+// mode, Control, Shift and Ctrl+A.
 
 #include "preset_list_fixture.h"
 #include "common/l10n/rv_translator.h"
@@ -21,6 +22,11 @@
 #include <optional>
 
 using namespace preset_list_test;
+
+namespace {
+// A name too long for any row, of characters the pedal does not keep.
+const QString kLongChineseName = QStringLiteral("琥珀之路十一号的很长的预设名字");
+}  // namespace
 
 class PresetListViewTest : public QObject {
     Q_OBJECT
@@ -156,51 +162,74 @@ private slots:
         QVERIFY(!openMenu());
     }
 
-    // After an edit the current row keeps its " *" whatever the length of its name: the name is
-    // cut between characters to leave room for the mark, in both modes and both languages.
-    void theUnsavedMarkSurvivesLongNames_data() {
+    // A name that does not fit its row is cut after any character and ends with an ellipsis, so
+    // that what is left never reads as another preset's name ("Amber Road 11" is not shown as
+    // "Amber Road 1"); a name that fits is shown whole; the " *" of unsaved edits stays visible
+    // after the cut. On the column's own row, in both modes and both languages. A name the
+    // pedal cannot keep (Chinese) is shown as the rename dialog's answer is, at once.
+    void aNameThatDoesNotFitIsCutWithAnEllipsis_data() {
         QTest::addColumn<QString>("locale");
         QTest::addColumn<bool>("manage");
         QTest::addColumn<QString>("name");
+        QTest::addColumn<bool>("modified");
+        const QList<std::pair<QString, bool>> names = {
+            {QStringLiteral("Amber Road 11"), false}, {QStringLiteral("Amber Road 1"), true},
+            {QStringLiteral("Night Glass 12"), false}, {QStringLiteral("Iron Bloom 12"), false},
+            {QStringLiteral("Red Canyon 12"), false},  {kLongestName, false},
+            {kLongestName, true},                      {kLongChineseName, true}};
         for (const QString& locale :
              {RvLocalizations::englishLocale, RvLocalizations::chineseLocale})
             for (bool manage : {false, true})
-                for (const QString& name : {kLongestName, QStringLiteral("Amber Road 1")})
-                    QTest::addRow("%s, %s, %s", qPrintable(locale), manage ? "manage" : "normal",
-                                  qPrintable(name))
-                        << locale << manage << name;
+                for (const auto& [name, modified] : names)
+                    QTest::addRow("%s, %s, %s%s", qPrintable(locale), manage ? "manage" : "normal",
+                                  qPrintable(name), modified ? " *" : "")
+                        << locale << manage << name << modified;
     }
-    void theUnsavedMarkSurvivesLongNames() {
+    void aNameThatDoesNotFitIsCutWithAnEllipsis() {
         QFETCH(QString, locale);
         QFETCH(bool, manage);
         QFETCH(QString, name);
+        QFETCH(bool, modified);
         const QString own = readMemory(pedal()).names.value(2);
+        const bool kept = name != kLongChineseName;  // one the pedal keeps
         const auto restore = qScopeGuard([&] {
             RvTranslator::instance().setLocale(RvLocalizations::englishLocale);
+            if (RvPresetItem* row = f_->row(2)) row->showName(own);
             QVERIFY(f_->rename(2, own));
         });
         RvTranslator::instance().setLocale(locale);
-        QVERIFY(f_->rename(2, name));
-        QVERIFY(f_->modify());
+        if (kept) QVERIFY(f_->rename(2, name));
+        if (modified) QVERIFY(f_->modify());
         if (manage) QTest::mouseClick(f_->column()->manageButton(), Qt::LeftButton);
-        QTRY_VERIFY(f_->row(2) && f_->row(2)->data().name == name &&
-                    f_->row(2)->data().modifiedMark && f_->row(2)->data().manageMode == manage);
+        QTRY_VERIFY(f_->row(2) && f_->row(2)->data().name == (kept ? name : own) &&
+                    f_->row(2)->data().modifiedMark == modified &&
+                    f_->row(2)->data().manageMode == manage);
         RvPresetItem* row = f_->row(2);
         QVERIFY(row);
-        QCOMPARE(row->shownName(), name + " *");
+        if (!kept) row->showName(name);
+        const QString mark = modified ? QStringLiteral(" *") : QString();
+        QCOMPARE(row->shownName(), name + mark);
 
         const QString drawn = row->drawnName();
-        QVERIFY2(drawn.endsWith(" *"), qPrintable(drawn));
-        const QString kept = drawn.chopped(2);
-        QVERIFY2(name.startsWith(kept) && !kept.isEmpty(), qPrintable(drawn));
-        // It fits, and the name is cut no shorter than the room asks.
+        QVERIFY2(drawn.endsWith(mark), qPrintable(drawn));
+        const QString shown = drawn.chopped(mark.size());
         const QFontMetrics metrics(row->textFont());
         const int room = row->nameArea().width();
-        QVERIFY(metrics.horizontalAdvance(drawn) <= room);
-        if (kept != name)
-            QVERIFY(metrics.horizontalAdvance(name.left(kept.size() + 1) + " *") > room);
-        // The longest name does not fit the column: this is the case of the cut.
-        if (name == kLongestName) QVERIFY2(kept.size() < name.size(), qPrintable(drawn));
+        QVERIFY2(metrics.horizontalAdvance(drawn) <= room, qPrintable(drawn));
+        const bool fits = metrics.horizontalAdvance(name + mark) <= room;
+        // The longest names never fit a row: these cases are the cut's.
+        if (name == kLongestName || name == kLongChineseName) QVERIFY(!fits);
+        if (fits) {
+            QCOMPARE(shown, name);
+            return;
+        }
+        // Cut: the start of the name, then the ellipsis; no shorter than the room asks.
+        const QString ellipsis(QChar(0x2026));
+        QVERIFY2(shown.endsWith(ellipsis), qPrintable(drawn));
+        const QString start = shown.chopped(1);
+        QVERIFY2(!start.isEmpty() && name.startsWith(start), qPrintable(drawn));
+        QVERIFY2(metrics.horizontalAdvance(name.left(start.size() + 1) + ellipsis + mark) > room,
+                 qPrintable(drawn));
     }
 
     // Manage mode ticks rows without switching; Shift adds a range in either direction.

@@ -77,7 +77,8 @@ private slots:
         QVERIFY(run.waitForFinished(30000));
         QCOMPARE(run.exitCode(), 1);
         QVERIFY(QString::fromUtf8(run.readAllStandardError())
-                    .contains(QStringLiteral("xvfb-run -a bash scripts/run-editor.sh")));
+                    .contains(QStringLiteral(
+                        R"(xvfb-run -a -s "-screen 0 1600x1000x24" bash scripts/run-editor.sh)")));
         QVERIFY(copy.ran(QStringLiteral("setup")));
         QVERIFY(!copy.ran(QStringLiteral("build")));
     }

@@ -67,14 +67,14 @@ QString RvPresetItem::shownName() const {
 }
 
 QString RvPresetItem::drawnName() const {
-    // One line, cut between two characters where it meets the style field, not shortened;
-    // the mark stays, so that a long name still shows its unsaved edits.
+    // One line. A name that does not fit is cut after any character and ends with an ellipsis,
+    // as the chain and the model list cut theirs: cut without a mark, "Amber Road 11" would read
+    // as the preset "Amber Road 1". The unsaved-edits mark stays after the cut, so that a long
+    // name still shows its unsaved edits.
     const QString mark = data_.modifiedMark ? QStringLiteral(" *") : QString();
-    const int room = nameArea().width();
     const QFontMetrics metrics(textFont());
-    QString name = data_.name;
-    while (!name.isEmpty() && metrics.horizontalAdvance(name + mark) > room) name.chop(1);
-    return name + mark;
+    const int room = nameArea().width() - metrics.horizontalAdvance(mark);
+    return metrics.elidedText(data_.name, Qt::ElideRight, room) + mark;
 }
 
 QFont RvPresetItem::textFont() const {

@@ -7,8 +7,9 @@
 class DropdownSearch;
 
 // One row of the preset list: in manage mode a check box (transparent, ticked in the accent), then the preset's number (40 wide),
-// its name (with " *" while it is the current preset with unsaved edits) cut between characters
-// where it does not fit, and the style drop-down (80 wide, its arrow shown under the mouse).
+// its name (with " *" while it is the current preset with unsaved edits) cut with an ellipsis
+// after any character where it does not fit, and the style drop-down (80 wide, its arrow shown
+// under the mouse).
 // The row reports what the user did with it; the list decides what that means. The list reuses
 // rows for other presets as they scroll, so every report names the preset it was made for.
 class RvPresetItem : public QWidget {
@@ -38,8 +39,8 @@ public:
     const Data& data() const { return data_; }
     // The name as shown, with the unsaved-edits mark.
     QString shownName() const;
-    // The name as drawn on its one line: cut between characters where it would run into the
-    // style field, the unsaved-edits mark kept after what is left of it.
+    // The name as drawn on its one line: cut with an ellipsis after any character where it would
+    // run into the style field, the unsaved-edits mark kept after the ellipsis.
     QString drawnName() const;
     // Shows a new name at once, until the pedal's answer rebuilds the row.
     void showName(const QString& name);
