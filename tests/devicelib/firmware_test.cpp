@@ -1,6 +1,8 @@
 #include "devicelib/link_fixture.h"
 #include "support/hang_guard.h"
 
+#include <signal.h>
+
 #include <fstream>
 #include <thread>
 
@@ -25,10 +27,13 @@ class FirmwareTest : public LinkTest {
 protected:
     // Ticks the device in mode 2 (every few ms instead of 500) and hands out the posts.
     bool runTransfer(void* h, std::int64_t port) {
-        return pump(port, [&] {
-            host.timerCallback(h, 2);
-            return finished();
-        }, 10s);
+        return pump(
+            port,
+            [&] {
+                host.timerCallback(h, 2);
+                return finished();
+            },
+            10s);
     }
 };
 
@@ -104,4 +109,37 @@ TEST_F(FirmwareTest, RefusedAndInterruptedTransfersEndWithAFailureReport) {
     ASSERT_TRUE(pump(222, finished));
     EXPECT_EQ(LibraryHost::progress.back()[0], 2);
     EXPECT_LT(LibraryHost::progress.back()[1], 200000);
+}
+
+// A pedal that stops answering in the middle of a transfer is taken for gone after its silence:
+// the transfer ends with a failure report, and the pedal that runs again is still in firmware
+// mode, where the editor finds it for another try.
+TEST_F(FirmwareTest, APedalSilentInTheMiddleOfATransferFailsIt) {
+    const std::string image = writeImage(pedal.folder(), 200000);
+    firmwareMode();
+    void* h = open(231);
+    ASSERT_NE(h, nullptr);
+    host.deviceProcessCallback(h, &LibraryHost::onProgress);
+    ASSERT_EQ(host.deviceStartUpdate(h, LibraryHost::ownedText(image)), 0);
+    host.timerCallback(h, 2);
+    ASSERT_TRUE(pump(231, [] { return !LibraryHost::progress.empty(); }));
+    ASSERT_EQ(::kill(pedal.pid(), SIGSTOP), 0);
+    const bool failed = pump(
+        231,
+        [&] {
+            host.timerCallback(h, 2);
+            return finished();
+        },
+        8s);
+    ::kill(pedal.pid(), SIGCONT);
+    ASSERT_TRUE(failed);
+    EXPECT_EQ(LibraryHost::progress.back()[0], 2);
+    EXPECT_LT(LibraryHost::progress.back()[1], 200000);
+    EXPECT_FALSE(host.checkDeviceConnecting(h));
+
+    void* again = open(232);
+    ASSERT_NE(again, nullptr);
+    host.send(again, kProbe, {});
+    EXPECT_TRUE(pump(232, [] { return !LibraryHost::replies.empty(); }));
+    EXPECT_EQ(LibraryHost::replies.back().address, kProbe);
 }
