@@ -85,6 +85,7 @@ RvModelPresetControl::~RvModelPresetControl() {
 void RvModelPresetControl::cancelPending() {
     requestTimer_.stop();
     waiter_.cancelAll();
+    pendingPreset_.reset();
 }
 
 void RvModelPresetControl::waitForResult(std::int64_t code, Done done) {
@@ -191,6 +192,8 @@ void RvModelPresetControl::decodePresetData(std::span<const std::uint8_t> bytes)
     currentIndex = *index;
     currentPreset = std::move(made);
     runSyncPass(currentPreset.get());
+    // The preset switched to is shown from now on: its edits go to the pedal again.
+    if (pendingPreset_ == *index) pendingPreset_.reset();
     markAnotherPreset();
 }
 
@@ -334,6 +337,12 @@ int RvModelPresetControl::slotIdAtPosition(int position) const {
 void RvModelPresetControl::markAnotherPreset() {
     presetGeneration_ = nextPresetGeneration();
     GlobalEventBus::instance().fire(RvPresetChangedEvent{presetGeneration_});
+}
+
+void RvModelPresetControl::endPresetChangeWait() {
+    if (!pendingPreset_) return;
+    qDebug() << "preset change given up without the record of preset" << *pendingPreset_;
+    pendingPreset_.reset();
 }
 
 RvKnobTarget RvModelPresetControl::knobTarget() const {

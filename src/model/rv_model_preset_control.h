@@ -68,6 +68,15 @@ public:
     // Where a knob change goes now.
     RvKnobTarget knobTarget() const;
 
+    // A preset change is on its way: from a switch the editor asked for until the pedal's record
+    // of the preset it switched to is taken. The pedal applies whatever arrives meanwhile to the
+    // preset it switched to, while the editor still shows the old one: the edits of the current
+    // preset (and a save of it) are not sent, and the view of the old preset takes none.
+    bool presetChangePending() const { return pendingPreset_.has_value(); }
+    // Gives the wait up without the record, as the preset list gives up waiting for a pedal that
+    // does not answer a switch.
+    void endPresetChangeWait();
+
     // The 240 entries; one list object for the instance's life, refilled in place, so the
     // preset list page may hold it.
     const std::shared_ptr<PresetList> presetList = std::make_shared<PresetList>();
@@ -154,5 +163,8 @@ private:
     QTimer requestTimer_;
     std::uint64_t presetGeneration_;
     int requestedPresetIndex_ = 0;
+    // The preset whose record ends the wait of a preset change: the one asked for, or the one
+    // the pedal then said it switched to.
+    std::optional<int> pendingPreset_;
     bool alive_ = true;
 };

@@ -29,6 +29,18 @@ bool sendCommand(std::int32_t code, std::initializer_list<std::pair<QString, RvM
     return recordSendMessage(RvAddress::presetCommand, map);
 }
 
+// A write that edits the current preset. While a preset change is on its way the pedal would
+// apply it to the preset it switched to, which the editor does not show yet: nothing is sent.
+bool sendEdit(const RvModelPresetControl& model, std::int32_t code,
+              std::initializer_list<std::pair<QString, RvMapDataEle>> items) {
+    if (model.presetChangePending()) {
+        qDebug().noquote() << "preset edit held back during a preset change: 0x" +
+                                  QString::number(code, 16);
+        return false;
+    }
+    return sendCommand(code, items);
+}
+
 QString joined(const std::vector<double>& values) {
     QStringList parts;
     for (double v : values) parts << QString::number(v);
@@ -56,33 +68,33 @@ bool RvModelPresetControl::editPresetStyle(int index, const QString& style) {
 }
 
 bool RvModelPresetControl::setKnobModule(int knob, int target) {
-    return sendCommand(RvPresetCmd::knobModule, {{"index", int4(knob)}, {"value", int4(target)}});
+    return sendEdit(*this, RvPresetCmd::knobModule,
+                    {{"index", int4(knob)}, {"value", int4(target)}});
 }
 
 bool RvModelPresetControl::setKnobParam(int knob, int param) {
-    return sendCommand(RvPresetCmd::knobParam, {{"index", int4(knob)}, {"value", int4(param)}});
+    return sendEdit(*this, RvPresetCmd::knobParam, {{"index", int4(knob)}, {"value", int4(param)}});
 }
 
 bool RvModelPresetControl::setFSSettings(std::int32_t code, int index, int function) {
-    return sendCommand(code, {{"index", int4(index)}, {"value", int4(function)}});
+    return sendEdit(*this, code, {{"index", int4(index)}, {"value", int4(function)}});
 }
 
 bool RvModelPresetControl::resetFS() {
-    return sendCommand(RvPresetCmd::fsReset, {});
+    return sendEdit(*this, RvPresetCmd::fsReset, {});
 }
 
 bool RvModelPresetControl::changeEffectChain(int oldPos, int newPos, int mod, int alg) {
     qDebug().noquote() << "changeEffectChain: " +
                               joined({double(oldPos), double(newPos), double(mod), double(alg)});
-    return sendCommand(
-        RvPresetCmd::chainChange,
+    return sendEdit(
+        *this, RvPresetCmd::chainChange,
         {{"old", int1(oldPos)}, {"new", int1(newPos)}, {"mod", int1(mod)}, {"alg", int4(alg)}});
 }
 
 bool RvModelPresetControl::changeAlgro(int slotId, int moduleId, int alg) {
-    return sendCommand(
-        RvPresetCmd::algorithmChange,
-        {{"index", int1(slotId)}, {"moduleId", int1(moduleId)}, {"value", int4(alg)}});
+    return sendEdit(*this, RvPresetCmd::algorithmChange,
+                    {{"index", int1(slotId)}, {"moduleId", int1(moduleId)}, {"value", int4(alg)}});
 }
 
 void RvModelPresetControl::pasteEffectChain(int oldPos, int newPos, int mod, int alg,
@@ -91,36 +103,37 @@ void RvModelPresetControl::pasteEffectChain(int oldPos, int newPos, int mod, int
     logged.insert(logged.end(), para.begin(), para.end());
     qDebug().noquote() << "pasteEffectChain: " + joined(logged);
     const int length = static_cast<int>(4 * para.size());
-    const bool sent =
-        sendCommand(RvPresetCmd::chainPaste, {{"old", int1(oldPos)},
-                                              {"new", int1(newPos)},
-                                              {"mod", int1(mod)},
-                                              {"alg", int4(alg)},
-                                              {"para", RvMapDataEle{length, "floatArray", para}}});
+    const bool sent = sendEdit(*this, RvPresetCmd::chainPaste,
+                               {{"old", int1(oldPos)},
+                                {"new", int1(newPos)},
+                                {"mod", int1(mod)},
+                                {"alg", int4(alg)},
+                                {"para", RvMapDataEle{length, "floatArray", para}}});
     // Nothing sent: the paste fails at once instead of waiting for an echo that never comes.
     awaitAfterSend(sent, RvPresetCmd::chainPaste, std::move(done));
 }
 
 bool RvModelPresetControl::algKnobChangeValue(int paramIndex, double value) {
     const int slot = knobTarget().slot;
-    return sendCommand(RvPresetCmd::paramValue, {{"index", int4(slot)},
-                                                 {"paraIndex", int4(paramIndex)},
-                                                 {"value", RvMapDataEle::real(value)}});
+    return sendEdit(*this, RvPresetCmd::paramValue,
+                    {{"index", int4(slot)},
+                     {"paraIndex", int4(paramIndex)},
+                     {"value", RvMapDataEle::real(value)}});
 }
 
 bool RvModelPresetControl::effectSwitch(int position, bool on) {
     const int slot = slotIdAtPosition(position);
     qDebug().noquote() << "effectSwitch: " + QStringLiteral("%1 %2").arg(position).arg(on);
-    return sendCommand(RvPresetCmd::slotSwitch,
-                       {{"index", int4(slot)}, {"value", int4(on ? 1 : 0)}});
+    return sendEdit(*this, RvPresetCmd::slotSwitch,
+                    {{"index", int4(slot)}, {"value", int4(on ? 1 : 0)}});
 }
 
 bool RvModelPresetControl::setPresetVol(int volume) {
-    return sendCommand(RvPresetCmd::volume, {{"value", int4(volume)}});
+    return sendEdit(*this, RvPresetCmd::volume, {{"value", int4(volume)}});
 }
 
 bool RvModelPresetControl::setPresetBPM(int tempo) {
-    return sendCommand(RvPresetCmd::tempo, {{"value", int4(tempo)}});
+    return sendEdit(*this, RvPresetCmd::tempo, {{"value", int4(tempo)}});
 }
 
 bool RvModelPresetControl::setExpTarget(int pedal, int column, int target,
@@ -142,31 +155,33 @@ bool RvModelPresetControl::setExpTarget(int pedal, int column, int target,
             }
         }
     }
-    return sendCommand(RvPresetCmd::expTarget, {{"index", int4(pedal)},
-                                                {"ctrlIndex", int4(column)},
-                                                {"target", int4(target)},
-                                                {"param", int4(parameter)},
-                                                {"min", RvMapDataEle::real(min)},
-                                                {"max", RvMapDataEle::real(max)}});
+    return sendEdit(*this, RvPresetCmd::expTarget,
+                    {{"index", int4(pedal)},
+                     {"ctrlIndex", int4(column)},
+                     {"target", int4(target)},
+                     {"param", int4(parameter)},
+                     {"min", RvMapDataEle::real(min)},
+                     {"max", RvMapDataEle::real(max)}});
 }
 
 bool RvModelPresetControl::setExpMinValue(int pedal, int column, double value) {
-    return sendCommand(RvPresetCmd::expMin, {{"index", int4(pedal)},
-                                             {"ctrlIndex", int4(column)},
-                                             {"value", RvMapDataEle::real(value)}});
+    return sendEdit(*this, RvPresetCmd::expMin,
+                    {{"index", int4(pedal)},
+                     {"ctrlIndex", int4(column)},
+                     {"value", RvMapDataEle::real(value)}});
 }
 
 bool RvModelPresetControl::setExpMaxValue(int pedal, int column, double value) {
-    return sendCommand(RvPresetCmd::expMax, {{"index", int4(pedal)},
-                                             {"ctrlIndex", int4(column)},
-                                             {"value", RvMapDataEle::real(value)}});
+    return sendEdit(*this, RvPresetCmd::expMax,
+                    {{"index", int4(pedal)},
+                     {"ctrlIndex", int4(column)},
+                     {"value", RvMapDataEle::real(value)}});
 }
 
 bool RvModelPresetControl::setCtrlOnOff(int ctrl, int slotId, int value) {
     // "index" carries the CTRL switch and "ctrlIndex" the slot.
-    return sendCommand(
-        RvPresetCmd::ctrlSwitch,
-        {{"index", int4(ctrl)}, {"ctrlIndex", int4(slotId)}, {"value", int4(value)}});
+    return sendEdit(*this, RvPresetCmd::ctrlSwitch,
+                    {{"index", int4(ctrl)}, {"ctrlIndex", int4(slotId)}, {"value", int4(value)}});
 }
 
 bool RvModelPresetControl::changeCurretIndex(int index) {
@@ -174,7 +189,12 @@ bool RvModelPresetControl::changeCurretIndex(int index) {
         index = 239;
     else if (index > 239)
         index = 0;
-    return sendCommand(RvPresetCmd::currentPreset, {{"index", int4(index)}});
+    if (!sendCommand(RvPresetCmd::currentPreset, {{"index", int4(index)}})) return false;
+    // The preset shown is on its way out: what was begun for it must not reach the next one,
+    // and its edits wait for the record of the preset switched to.
+    pendingPreset_ = index;
+    markAnotherPreset();
+    return true;
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -183,6 +203,11 @@ bool RvModelPresetControl::changeCurretIndex(int index) {
 bool RvModelPresetControl::savePreset(int position, const QString& name) {
     if (!isStorableName(name)) {
         qDebug() << "savePreset refused:" << name;
+        return false;
+    }
+    // The pedal stores its current preset, which during a preset change is not the one shown.
+    if (presetChangePending()) {
+        qDebug() << "savePreset held back during a preset change:" << position;
         return false;
     }
     if (RvModelPreset* current = currentPresetAt(position)) current->info.name = name;

@@ -211,7 +211,9 @@ void RvModelPresetControl::analysisPersetSingleData(std::span<const std::uint8_t
             const auto index = r.int4();
             if (index && *index >= 0 && *index <= 239) {
                 // The pedal has switched: until the record arrives, nothing begun for the
-                // preset shown may be sent, as it would land on the new one.
+                // preset shown may be sent, as it would land on the new one. A change the
+                // editor asked for waits for the record of the preset the pedal names.
+                if (pendingPreset_) pendingPreset_ = *index;
                 markAnotherPreset();
                 requestPresetWithIndex(*index);
             } else

@@ -1,6 +1,8 @@
+#include "common/event_bus/connection_events.h"
+#include "common/event_bus/global_event_bus.h"
+#include "log_capture.h"
 #include "model/records/rv_model_preset.h"
 #include "model/rv_model_preset_control.h"
-#include "log_capture.h"
 #include "model_fixture.h"
 
 #include <QDir>
@@ -44,12 +46,6 @@ TEST_F(RequestsTest, EachRequestSendsItsPayloadByteForByte) {
         {"user IR list", [] { model().requestUserIrList(); }, 0x14000000, 17, {}},
         {"drum settings", [] { model().requestDrumData(); }, 0x13000000, 17, {}},
         {"equaliser", [] { model().requestGlobalEQ(); }, 0x16000000, 17, {}},
-        {"select preset -1 wraps to 239", [] { model().changeCurretIndex(-1); }, 0x10000001, 18,
-         cmd(0x010A0001) + le(239, 4)},
-        {"select preset 240 wraps to 0", [] { model().changeCurretIndex(240); }, 0x10000001, 18,
-         cmd(0x010A0001) + le(0, 4)},
-        {"select preset 17", [] { model().changeCurretIndex(17); }, 0x10000001, 18,
-         cmd(0x010A0001) + le(17, 4)},
         {"rename preset", [] { model().presetRename(5, "Lead"); }, 0x10000001, 18,
          cmd(0x01010001) + le(5, 4) + text("Lead", 17)},
         {"restyle preset", [] { model().editPresetStyle(5, "Metal"); }, 0x10000001, 18,
@@ -100,6 +96,13 @@ TEST_F(RequestsTest, EachRequestSendsItsPayloadByteForByte) {
         {"export", [] { model().requestPresetExportWithIndex(9); }, 0x10000002, 17, le(9, 4)},
         {"rename IR", [] { model().renameUserIr(3, "abc"); }, 0x14000002, 18,
          le(3, 4) + text("abc", 16)},
+        // Last: the edits of the preset shown wait for the record of the one switched to.
+        {"select preset -1 wraps to 239", [] { model().changeCurretIndex(-1); }, 0x10000001, 18,
+         cmd(0x010A0001) + le(239, 4)},
+        {"select preset 240 wraps to 0", [] { model().changeCurretIndex(240); }, 0x10000001, 18,
+         cmd(0x010A0001) + le(0, 4)},
+        {"select preset 17", [] { model().changeCurretIndex(17); }, 0x10000001, 18,
+         cmd(0x010A0001) + le(17, 4)},
     };
     for (const RequestCase& c : cases) {
         SCOPED_TRACE(c.name);
@@ -129,13 +132,57 @@ TEST_F(RequestsTest, KnobWithoutSelectionGoesToNoSlot) {
     EXPECT_EQ(sent[0].payload, cmd(0x01050001) + le(-1, 4) + le(2, 4) + f32(1));
 }
 
+// From a switch the editor asks for until the record of the preset the pedal switched to, the
+// edits of the preset shown (and a save of it) are not sent: the pedal would apply them to the
+// preset it switched to. Reads and the list's requests by preset number still go.
+TEST_F(RequestsTest, EditsWaitForTheRecordOfThePresetSwitchedTo) {
+    const auto edit = [] {
+        model().setPresetVol(70);
+        model().algKnobChangeValue(2, 1.0);
+        model().effectSwitch(0, false);
+        model().changeEffectChain(0, 1, -1, -1);
+        model().setKnobModule(0, 1);
+        model().savePreset(12, "Crunch");
+    };
+    ASSERT_TRUE(model().changeCurretIndex(5));
+    sent.clear();
+    edit();
+    EXPECT_TRUE(sent.empty());
+    EXPECT_TRUE(model().presetRename(6, "Lead"));
+    model().checkPresetIfModified();
+    EXPECT_EQ(sent.size(), 2u);
+
+    // The pedal names another preset (a footswitch came first): the record of the one asked
+    // for does not end the wait, the record of the one named does.
+    reply(0x10000001, cmd(0x010A0001) + le(7, 4));
+    loadCurrentPreset(5);
+    edit();
+    EXPECT_TRUE(sent.empty());
+    loadCurrentPreset(7);
+    edit();
+    EXPECT_EQ(sent.size(), 6u);
+}
+
+// A switch the pedal never answers does not hold the edits past the device's going.
+TEST_F(RequestsTest, AWaitEndsWhenTheDeviceGoes) {
+    ASSERT_TRUE(model().changeCurretIndex(9));
+    sent.clear();
+    model().setPresetBPM(120);
+    EXPECT_TRUE(sent.empty());
+    GlobalEventBus::instance().fire(RvDeviceStateChangeEvent{ConnectionStatus::notConnected});
+    settle();
+    model().setPresetBPM(120);
+    EXPECT_EQ(sent.size(), 1u);
+}
+
 // The chain edits say on the debug console what they send, the pasted values included.
 TEST_F(RequestsTest, ChainEditsWriteTheirArgumentsToTheDebugConsole) {
     LogCapture log;
     model().changeEffectChain(-1, 2, 3, 0x0301);
     model().pasteEffectChain(-1, 0, 3, 0x0301, {1.5, -1.0});
     EXPECT_TRUE(log.has("changeEffectChain: -1 2 3 769")) << log.lines().join('\n').toStdString();
-    EXPECT_TRUE(log.has("pasteEffectChain: -1 0 3 769 1.5 -1")) << log.lines().join('\n').toStdString();
+    EXPECT_TRUE(log.has("pasteEffectChain: -1 0 3 769 1.5 -1"))
+        << log.lines().join('\n').toStdString();
 }
 
 TEST_F(RequestsTest, IrRenameAnnouncesAtOnceAndRereadsTheList) {

@@ -1,6 +1,7 @@
 #include "pages/main_window/rv_app_layout_page.h"
 
 #include "pages/main_window/main_layout_pieces.h"
+#include "pages/main_window/preset_change_input_gate.h"
 
 #include <QHBoxLayout>
 #include <QVBoxLayout>
@@ -74,4 +75,7 @@ RvAppLayoutPage::RvAppLayoutPage(QWidget* parent) : QWidget(parent) {
     right->addWidget(chain);
     right->addWidget(createAlgorithmModelEdit(rightColumn), 1);
     row->addWidget(rightColumn, 1);
+    // The right side shows the current preset: while the editor waits for another one, it
+    // takes no edit.
+    new PresetChangeInputGate(rightColumn);
 }

@@ -37,7 +37,12 @@ void PresetListSwitching::startTimer(int ms, bool freesList) {
     auto* timer = new QTimer(this);
     timer->setSingleShot(true);
     connect(timer, &QTimer::timeout, this, [this, timer, freesList] {
-        if (freesList) readyForChange_ = true;
+        if (freesList) {
+            readyForChange_ = true;
+            // A switch the pedal never answered holds the view of the old preset no longer
+            // than the list.
+            source_.model().endPresetChangeWait();
+        }
         // An expired timer does not count as running.
         if (listTimer_ == timer) listTimer_ = nullptr;
         timer->deleteLater();

@@ -14,10 +14,10 @@ class WarningDialog;
 // A plain click switches at once (after the save warning when the current preset has unsaved
 // changes); further clicks are ignored until 200 ms after the new preset's data arrives, and a
 // click made while waiting frees the list one second later, so a pedal that never answers
-// cannot hold the list. Holding Up or Down walks the selection one row per 500 ms without
-// sending; the release sends one switch, to the row where the walk stopped. A walk that ends
-// where it began, or a save warning closed by its close picture, sends nothing and frees the
-// list.
+// cannot hold the list, nor the view of the old preset, which waits as long. Holding Up or Down
+// walks the selection one row per 500 ms without sending; the release sends one switch, to the
+// row where the walk stopped. A walk that ends where it began, or a save warning closed by its
+// close picture, sends nothing and frees the list.
 class PresetListSwitching : public QObject {
     Q_OBJECT
 public:
