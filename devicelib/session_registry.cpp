@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <map>
 #include <mutex>
+#include <set>
 #include <thread>
 
 namespace devicelib {
@@ -18,6 +19,9 @@ constexpr auto kExitWait = 1500ms;
 struct Registry {
     std::mutex mutex;
     std::map<void*, std::shared_ptr<DeviceSession>> sessions;
+    // Handles this process disconnected: their sessions are over here, even while the pedal
+    // has not yet seen them close, so they are never attached to again.
+    std::set<void*> disconnected;
     std::condition_variable closed;
     int closing = 0;  // sessions closing off their caller's thread
     bool exitHookSet = false;
@@ -84,6 +88,11 @@ std::shared_ptr<DeviceSession> SessionRegistry::find(void* handle) {
 std::shared_ptr<DeviceSession> SessionRegistry::findOrAttach(void* handle) {
     if (!handle) return nullptr;
     if (auto s = find(handle)) return s;
+    {
+        Registry& r = registry();
+        std::lock_guard lock(r.mutex);
+        if (r.disconnected.contains(handle)) return nullptr;
+    }
     auto attached = DeviceSession::attach(reinterpret_cast<std::uintptr_t>(handle));
     Registry& r = registry();
     std::shared_ptr<DeviceSession> spare;
@@ -109,6 +118,7 @@ std::shared_ptr<DeviceSession> SessionRegistry::remove(void* handle) {
     if (it == r.sessions.end()) return nullptr;
     auto s = std::move(it->second);
     r.sessions.erase(it);
+    r.disconnected.insert(handle);
     return s;
 }
 
