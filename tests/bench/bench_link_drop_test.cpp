@@ -96,6 +96,18 @@ private slots:
     }
     void mainWindow() { dropsTheLinkWhileItMeasures(); }
 
+    // The benchmarks of the settings windows.
+    void settingsWindows_data() {
+        columns();
+        // Each window announces the device handle it took: the second is the About window's
+        // second round.
+        row("settings windows, opening", "multi_window_open_bench", "decodedUser:", 2, "shown");
+        // The pedal's answer to each of the 20 footswitch edits.
+        row("preset settings, edit", "preset_settings_edit_bench", "subAddr:1030002", 2,
+            "edit to shown");
+    }
+    void settingsWindows() { dropsTheLinkWhileItMeasures(); }
+
 private:
     static void columns() {
         QTest::addColumn<QString>("bench");
