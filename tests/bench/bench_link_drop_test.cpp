@@ -27,6 +27,11 @@
 
 namespace {
 
+// The console line of every request the editor sends, before the address in hexadecimal.
+QString sent(const char* address) {
+    return QStringLiteral("-上位机发送的请求命令地址：") + QLatin1String(address);
+}
+
 // The last lines of a console, for a failure message (which Qt Test cuts at about 1000 bytes).
 QByteArray tail(const QString& console) {
     return console.toUtf8().right(900);
@@ -105,6 +110,8 @@ private slots:
         // The pedal's answer to each of the 20 footswitch edits.
         row("preset settings, edit", "preset_settings_edit_bench", "subAddr:1030002", 2,
             "edit to shown");
+        // Each of the 20 drops of the point sends the equaliser's two requests.
+        row("global EQ, drag", "global_eq_drag_bench", sent("16000002"), 2, "eq drag|eq drop");
     }
     void settingsWindows() { dropsTheLinkWhileItMeasures(); }
 
