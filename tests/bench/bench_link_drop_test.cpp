@@ -115,6 +115,14 @@ private slots:
     }
     void settingsWindows() { dropsTheLinkWhileItMeasures(); }
 
+    // The jobs and the device library's round trip.
+    void jobs_data() {
+        columns();
+        // One read a preset: the second of the three runs of 240.
+        row("batch export, run", "batch_export_bench", sent("10000002"), 250, "run 2:");
+    }
+    void jobs() { dropsTheLinkWhileItMeasures(); }
+
 private:
     static void columns() {
         QTest::addColumn<QString>("bench");
