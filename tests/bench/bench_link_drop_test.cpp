@@ -120,6 +120,7 @@ private slots:
         columns();
         // One read a preset: the second of the three runs of 240.
         row("batch export, run", "batch_export_bench", sent("10000002"), 250, "run 2:");
+        row("IR import, import", "ir_import_bench", "ir_import_bench: importing", 1, "median");
     }
     void jobs() { dropsTheLinkWhileItMeasures(); }
 
