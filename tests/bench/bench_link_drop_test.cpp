@@ -121,6 +121,8 @@ private slots:
         // One read a preset: the second of the three runs of 240.
         row("batch export, run", "batch_export_bench", sent("10000002"), 250, "run 2:");
         row("IR import, import", "ir_import_bench", "ir_import_bench: importing", 1, "median");
+        row("device library, round trip", "devicelib_round_trip_bench",
+            "devicelib_round_trip_bench: reading", 1, "BM_ProbeRoundTrip +[0-9.]+ us");
     }
     void jobs() { dropsTheLinkWhileItMeasures(); }
 
