@@ -126,6 +126,14 @@ private slots:
     }
     void jobs() { dropsTheLinkWhileItMeasures(); }
 
+    // Start-up and the idle cost.
+    void startAndIdle_data() {
+        columns();
+        // Four probes a connection, 200 ms apart: the first of the second reconnection's.
+        row("start-up, reconnection", "startup_bench", sent("12000000"), 9, "reconnections");
+    }
+    void startAndIdle() { dropsTheLinkWhileItMeasures(); }
+
 private:
     static void columns() {
         QTest::addColumn<QString>("bench");
