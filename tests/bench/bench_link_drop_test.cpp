@@ -131,6 +131,10 @@ private slots:
         columns();
         // Four probes a connection, 200 ms apart: the first of the second reconnection's.
         row("start-up, reconnection", "startup_bench", sent("12000000"), 9, "reconnections");
+        // The editor runs as a program of its own and writes its console beside the pedal.
+        row("idle cost, connected", "link_idle_cpu_bench", "status:ConnectionStatus.connected", 1,
+            "connected and loaded: +CPU", {QStringLiteral("5"), QStringLiteral("connected")},
+            "editor-connected.log");
     }
     void startAndIdle() { dropsTheLinkWhileItMeasures(); }
 
