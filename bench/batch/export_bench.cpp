@@ -2,13 +2,16 @@
 // how each run ended, its wall time and the process's peak resident memory (reports only).
 // Goals: every run ends done with all 240 files; each run within a second, so that the user's
 // wait on such a pedal stays short; the peak grows by under 12 MiB, which keeps the main window
-// (48 MiB with the preset list) under its goal of 60 MiB while it exports.
+// (48 MiB with the preset list) under its goal of 60 MiB while it exports. A run that does not
+// end done (the link to the pedal dropped, for example) has no figure: the benchmark says why
+// and ends with status 1.
 
 #include "bench_support.h"
 #include "common/task/batch/rv_batch_kinds.h"
 #include "common/task/batch/rv_model_export.h"
 #include "common/task/batch/rv_model_upload_center.h"
 #include "common/usb_tools/rv_device_manager.h"
+#include "link_watch.h"
 #include "model/catalogue/rv_catalogue_lookup.h"
 #include "model/catalogue/rv_model_manager_center.h"
 #include "model/install_device_model.h"
@@ -77,6 +80,8 @@ int main(int argc, char** argv) {
     RvModelPresetControl::sharedInstance().startLoadPresetList([&](bool) { listed = true; });
     waitFor([&] { return listed; }, 5000);
 
+    // A drop fails the job under way, and a job started without a device fails at once.
+    const bench::LinkWatch link;
     std::vector<int> all(240);
     std::iota(all.begin(), all.end(), 0);
     const long peakBefore = peakKilobytes();
@@ -90,7 +95,15 @@ int main(int argc, char** argv) {
         job->startGetPresets();
         waitFor([&] { return !job->running(); }, 120000);
         const double ms = double(clock.nsecsElapsed()) / 1e6;
-        const bool whole = job->jobStatus == RvJobStatus::done && job->doneMap.size() == all.size();
+        // A job that did not end done has no time to report; its files are no measure either.
+        if (job->jobStatus != RvJobStatus::done || !link.held()) {
+            char what[96];
+            std::snprintf(what, sizeof what, "run %d (%s, %zu of %zu presets written)", run,
+                          outcome(job->jobStatus), job->doneMap.size(), all.size());
+            return bench::couldNotMeasure("batch_export_bench", what,
+                                          link.reason("the export did not end done"));
+        }
+        const bool whole = job->doneMap.size() == all.size();
         const double growth = (peakKilobytes() - peakBefore) / 1024.0;
         std::printf(
             "run %d: %s, %zu of %zu presets written (goal all: %s), in %.1f ms (%.2f ms "

@@ -71,21 +71,21 @@ int main(int argc, char** argv) {
         double shown = -1;
         const QPointer<RvEffectChainWidget> chain = session.chainWidget();
         if (link.dropped() || !chain || !session.controller())
-            return bench::LinkWatch::couldNotMeasure("effect_chain_rebuild_bench", "the changes");
+            return bench::couldNotMeasure("effect_chain_rebuild_bench", "the changes");
         // Connected after the view, so it runs once the view has rebuilt.
-        auto connection = QObject::connect(session.controller(), &EffectController::changed,
-                                           chain, [&] {
-                                               if (arrived < 0 || shown >= 0) return;
-                                               chain->repaint();
-                                               shown = clock.nsecsElapsed() / 1e6;
-                                           });
+        auto connection =
+            QObject::connect(session.controller(), &EffectController::changed, chain, [&] {
+                if (arrived < 0 || shown >= 0) return;
+                chain->repaint();
+                shown = clock.nsecsElapsed() / 1e6;
+            });
         const double start = clock.nsecsElapsed() / 1e6;
         session.pedal().control({"footswitch", std::to_string(i % 20)});
         QDeadlineTimer deadline(5000);
         while (shown < 0 && !link.dropped() && !deadline.hasExpired()) QTest::qWait(1);
         QObject::disconnect(connection);
         if (link.dropped() || !chain)
-            return bench::LinkWatch::couldNotMeasure("effect_chain_rebuild_bench", "the changes");
+            return bench::couldNotMeasure("effect_chain_rebuild_bench", "the changes");
         if (shown < 0) {
             std::fprintf(stderr, "preset %d: the chain did not change\n", i % 20);
             continue;

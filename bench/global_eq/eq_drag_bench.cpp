@@ -1,11 +1,13 @@
 // One drag step of an equaliser point on the Global EQ page, in-process against the virtual
 // pedal: the time from the step to the page updated and the curve repainted (a move sends
 // nothing), and from the drop to the request handed to the device library. Reports medians
-// over many steps; reports only.
+// over many steps; reports only. When the link to the pedal drops meanwhile, the figures are not
+// printed: the benchmark says so and ends with status 1.
 
 #include "bench_support.h"
 #include "common/l10n/rv_translator.h"
 #include "common/usb_tools/rv_device_manager.h"
+#include "link_watch.h"
 #include "model/install_device_model.h"
 #include "model/records/rv_global_eq_model.h"
 #include "multi_window/rv_global_setting_window.h"
@@ -50,6 +52,11 @@ int main(int argc, char** argv) {
     window->show();
     auto* page = window->findChild<RvEQSettingBody*>();
     RvEQGraph* graph = page->graph();
+    // Once the link has dropped, a drop of the point hands nothing to the library: no measure.
+    const bench::LinkWatch link;
+    const auto lost = [] {
+        return bench::couldNotMeasure("global_eq_drag_bench", "the drag and its drops");
+    };
 
     constexpr int steps = 400;
     std::vector<double> moveMs, dropMs, pageMs, curveMs;
@@ -72,8 +79,10 @@ int main(int argc, char** argv) {
             page->setGlobalEQValue(1, at, true);
             dropMs.push_back(clock.nsecsElapsed() / 1e6);
             QCoreApplication::processEvents();
+            if (link.dropped()) return lost();
         }
     }
+    if (!link.held()) return lost();
     std::printf(
         "eq drag step (record, page and curve repainted): median %.3f ms, max %.3f ms over %d "
         "steps (goal under 2 ms)\n",

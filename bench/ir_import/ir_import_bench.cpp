@@ -2,11 +2,14 @@
 // library: wall time of a whole import (from the start call to "Import Success"), for files
 // sent as they are and for files the library converts first. Reports only; the goal is the 20
 // files within a second, so that the user's wait on a pedal that answers at once stays short.
+// When an import does not succeed (the link to the pedal dropped, for example), the figure is
+// not printed: the benchmark says why and ends with status 1.
 
 #include "bench_support.h"
 #include "common/task/ir_import/ir_import_task.h"
 #include "common/task/rv_task_manager.h"
 #include "common/usb_tools/rv_device_manager.h"
+#include "link_watch.h"
 #include "model/catalogue/rv_catalogue_lookup.h"
 #include "model/catalogue/rv_model_manager_center.h"
 #include "model/install_device_model.h"
@@ -23,6 +26,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <string>
 #include <vector>
 
 namespace {
@@ -52,8 +56,9 @@ bool writeWav(const QString& path, int rate, int format, int frames) {
     return true;
 }
 
-// Milliseconds of one import of the files, or -1 when it did not succeed within 30 s.
-double importOnce(const QStringList& paths) {
+// Milliseconds of one import of the files, or -1 when it did not succeed within 30 s or the link
+// to the pedal dropped meanwhile (the import then ends without success).
+double importOnce(const QStringList& paths, const bench::LinkWatch& link) {
     QList<int> dests;
     QList<QByteArray> bytes;
     QStringList names;
@@ -70,9 +75,11 @@ double importOnce(const QStringList& paths) {
     QElapsedTimer clock;
     clock.start();
     IR_ImportTask::MODELMNAGE_StartIrImport(dests, paths, bytes, names, ui);
-    const bool ok =
-        waitFor([&] { return done && RvTaskMangager::instance().taskQueue().empty(); }, 30000);
-    return ok ? static_cast<double>(clock.nsecsElapsed()) / 1e6 : -1;
+    const bool ok = waitFor(
+        [&] { return link.dropped() || (done && RvTaskMangager::instance().taskQueue().empty()); },
+        30000);
+    const double ms = static_cast<double>(clock.nsecsElapsed()) / 1e6;
+    return ok && link.held() ? ms : -1;
 }
 
 void report(const char* what, std::vector<double> ms) {
@@ -115,15 +122,18 @@ int main(int argc, char** argv) {
             return 1;
         }
     }
+    const bench::LinkWatch link;
     for (const auto& [what, paths] : {std::pair{"24-bit 44100 Hz mono, sent as is", ready},
                                       std::pair{"16-bit 48000 Hz, converted", converted}}) {
+        std::fprintf(stderr, "ir_import_bench: importing %d files, %s, %d rounds\n", kFiles, what,
+                     kRounds);
         std::vector<double> ms;
         for (int r = 0; r < kRounds; ++r) {
-            const double t = importOnce(paths);
-            if (t < 0) {
-                std::fprintf(stderr, "ir_import_bench: an import did not finish\n");
-                return 1;
-            }
+            const double t = importOnce(paths, link);
+            if (t < 0)
+                return bench::couldNotMeasure("ir_import_bench",
+                                              (std::string("the import (") + what + ")").c_str(),
+                                              link.reason("an import did not finish"));
             ms.push_back(t);
         }
         report(what, ms);

@@ -4,17 +4,21 @@
 // wakeups a second (the context switches of all its threads, voluntary and not) and the CPU time
 // per wakeup. Reports only. For scale it also measures a process that does nothing but wake as
 // often as the connected editor: what a wake costs on this machine whatever the program does.
+// A state that could not be measured (the editor did not connect, or its link to the pedal
+// dropped during the stretch) has no figures, and the program ends with status 1.
 //
 //   link_idle_cpu_bench [seconds] [connected|no-device]     (default: 20 s, both states)
 //
 // The editor's debug console goes to this program's standard error.
 
+#include "could_not_measure.h"
 #include "support/pedal_process.h"
 
 #include <dirent.h>
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
+#include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -91,10 +95,19 @@ Usage usage(pid_t pid) {
     return total;
 }
 
+// In a child just forked: it ends with this program, however this program ends (killed by a
+// test's time-out, for example), instead of running on.
+void endWithParent(pid_t parent) {
+    prctl(PR_SET_PDEATHSIG, SIGKILL);
+    if (getppid() != parent) _exit(127);
+}
+
 pid_t startEditor(const std::string& log) {
     const std::string editor = std::string(VELMORA_BUILD_DIR) + "/velmora";
+    const pid_t parent = getpid();
     const pid_t pid = fork();
     if (pid == 0) {
+        endWithParent(parent);
         const int fd = open(log.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
         dup2(fd, STDERR_FILENO);
         dup2(fd, STDOUT_FILENO);
@@ -164,7 +177,19 @@ std::optional<Figures> measure(const char* state, const std::string& folder, boo
     std::this_thread::sleep_for(std::chrono::seconds(withPedal ? 2 : 3));  // settle
 
     const Figures figures = figuresOver(pid, seconds);
+    // A drop of the link since the editor connected puts a reconnection and a load into the
+    // figures of an editor at rest.
+    const std::string console = readFile(log);
+    const bool dropped =
+        withPedal &&
+        console.find("ConnectionStatus.notConnected",
+                     console.find("status:ConnectionStatus.connected\n")) != std::string::npos;
     stopEditor(pid, log, state);
+    if (dropped) {
+        const std::string what(state, std::strlen(state) - 1);  // less its colon
+        bench::couldNotMeasure("link_idle_cpu_bench", what.c_str());
+        return std::nullopt;
+    }
     print(state, figures);
     return figures;
 }
@@ -174,8 +199,10 @@ std::optional<Figures> measure(const char* state, const std::string& folder, boo
 // often can cost less on this machine.
 void measureBareWakes(double perSecond, int seconds) {
     const int intervalMs = std::max(1, int(1000.0 / perSecond + 0.5));
+    const pid_t parent = getpid();
     const pid_t pid = fork();
     if (pid == 0) {
+        endWithParent(parent);
         for (;;) poll(nullptr, 0, intervalMs);
     }
     std::this_thread::sleep_for(std::chrono::seconds(1));
@@ -199,18 +226,20 @@ int main(int argc, char** argv) {
     setenv("XDG_RUNTIME_DIR", pedal.folder().c_str(), 1);
 
     std::printf("idle cost of velmora (all its threads):\n");
+    bool measuredAll = true;  // the status says whether a state could not be measured
     if (only.empty() || only == "connected") {
         pedal.exportSocket();
-        if (const auto connected = measure("connected and loaded:", pedal.folder(), true, seconds))
-            measureBareWakes(connected->wakesPerSecond, seconds);
+        const auto connected = measure("connected and loaded:", pedal.folder(), true, seconds);
+        if (connected) measureBareWakes(connected->wakesPerSecond, seconds);
+        measuredAll = measuredAll && connected;
     }
     if (only.empty() || only == "no-device") {
         // A socket path where no pedal listens.
         setenv("VELMORA_PEDAL_SOCKET", (pedal.folder() + "/no-pedal.sock").c_str(), 1);
-        measure("no-device page:", pedal.folder(), false, seconds);
+        measuredAll = measure("no-device page:", pedal.folder(), false, seconds) && measuredAll;
     }
     std::printf(
         "  goal: under 0.35 %% of a core connected (0.2 %% at best), 70 wakeups/s or "
         "fewer\n");
-    return 0;
+    return measuredAll ? 0 : 1;
 }

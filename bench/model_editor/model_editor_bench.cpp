@@ -74,7 +74,7 @@ int main(int argc, char** argv) {
     // False once the link has dropped: the editor measured is gone, or soon will be.
     const auto held = [&] { return !link.dropped() && editor; };
     const auto lost = [](const char* what) {
-        return bench::LinkWatch::couldNotMeasure("model_editor_bench", what);
+        return bench::couldNotMeasure("model_editor_bench", what);
     };
     int refreshes = 0;
     QElapsedTimer clock;

@@ -3,7 +3,9 @@
 // time from `showWindow` to the window reporting itself visible (and to the window process's
 // first answer, a step of it), and the window process's resident memory once it holds the
 // device handle. The About window holds little more than a text, so it shows what any window
-// process costs before its pages. Reports only.
+// process costs before its pages. Reports only. When the link to the pedal drops (the windows
+// close with it) or a window does not answer, the kind's figures are not printed: the benchmark
+// says why and ends with status 1.
 //
 // The windows run in the tests' program of the settings windows, build/velmora-test-windows
 // (the editor with the windows' test queries, which the benchmark reads the window through);
@@ -13,6 +15,7 @@
 #include "bench_support.h"
 #include "common/l10n/rv_translator.h"
 #include "common/usb_tools/rv_device_manager.h"
+#include "link_watch.h"
 #include "model/catalogue/rv_catalogue_lookup.h"
 #include "model/catalogue/rv_model_manager_center.h"
 #include "model/install_device_model.h"
@@ -22,12 +25,14 @@
 #include "platform/multi_window/multi_window_host.h"
 #include "support/pedal_process.h"
 #include "support/test_windows/test_windows_program.h"
+#include "window_queries.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
-#include <nlohmann/json.hpp>
 
 #include <cstdio>
+#include <optional>
+#include <string>
 #include <vector>
 
 namespace {
@@ -35,7 +40,7 @@ namespace {
 using bench::median;
 using bench::waitUntil;
 
-using Json = nlohmann::ordered_json;
+using bench::Json;
 
 // A window shown within 100 ms of the click feels immediate; the memory goal is the one set for
 // the Preset Settings window, the largest kind.
@@ -66,27 +71,25 @@ int main(int argc, char** argv) {
         return 1;
     }
 
+    // Once the link drops, the registry closes the windows and the main window connects anew.
+    const bench::LinkWatch link;
     RvMultiWindowManager& registry = RvMultiWindowManager::instance();
     registry.host().setProgram(
         qEnvironmentVariable("VELMORA_WINDOW_PROGRAM", testWindowsProgram()));
-    Json lastState;
-    registry.host().setHandler(
-        [&](const QString& method, const std::optional<QString>& argument, int) {
-            if (method == QLatin1String("test.state") && argument)
-                lastState = Json::parse(argument->toStdString(), nullptr, false);
-        });
-    const auto ask = [&](int id) {
-        lastState = Json();
-        registry.host().invoke(id, QStringLiteral("test.state"), std::nullopt);
-        waitUntil([&] { return lastState.is_object(); }, 5000);
-        return lastState;
-    };
+    bench::WindowQueries windows(registry, link);
+    const auto state = [&](int id) { return windows.ask(id, QStringLiteral("test.state")); };
 
     constexpr int kRounds = 3;
     std::printf("Settings windows opened from the main window, median of %d rounds each\n",
                 kRounds);
     for (WindowKey key : {WindowKey::globalAbout, WindowKey::globalSettings, WindowKey::globalEQ,
                           WindowKey::patchSettings}) {
+        const QByteArray title = WindowInfo::forKey(key).title.toUtf8();
+        const std::string what = "the " + title.toStdString() + " window";
+        const auto lost = [&](const char* otherwise) {
+            return bench::couldNotMeasure("multi_window_open_bench", what.c_str(),
+                                          link.reason(otherwise));
+        };
         std::vector<double> created, shown, rss, rssFile;
         for (int round = 0; round < kRounds; ++round) {
             QElapsedTimer clock;
@@ -94,23 +97,34 @@ int main(int argc, char** argv) {
             clock.start();
             registry.showWindow(key, RvMultiWindowManager::pageData(key),
                                 [&id](int shownId) { id = shownId; });
-            if (!waitUntil([&] { return id != 0; }) || id < 0) {
-                std::fprintf(stderr, "the window did not open\n");
-                return 1;
-            }
+            if (!waitUntil([&] { return id != 0 || link.dropped(); }) || id <= 0)
+                return lost("the window did not open");
             created.push_back(clock.nsecsElapsed() / 1e6);
-            while (!ask(id).value("visible", false) && clock.elapsed() < 15000) {
-            }
+            // A window that does not answer is not shown.
+            std::optional<Json> answer;
+            do {
+                answer = state(id);
+            } while (answer && bench::valueAt(*answer, "/visible") != true &&
+                     clock.elapsed() < 15000);
+            if (!answer || bench::valueAt(*answer, "/visible") != true)
+                return lost("the window did not show");
             shown.push_back(clock.nsecsElapsed() / 1e6);
             // Resident memory once the window holds the handle (sent a second after creation).
-            waitUntil([&] { return !ask(id).value("device", std::string()).empty(); });
-            const Json state = ask(id);
-            rss.push_back(state.value("rssKb", -1.0) / 1024);
-            rssFile.push_back(state.value("rssFileKb", -1.0) / 1024);
+            if (!windows.waitForHandle(id))
+                return lost("the window did not take the device handle");
+            answer = state(id);
+            const std::optional<double> kb =
+                answer ? bench::numberAt(*answer, "/rssKb") : std::nullopt;
+            const std::optional<double> fileKb =
+                answer ? bench::numberAt(*answer, "/rssFileKb") : std::nullopt;
+            if (!kb || !fileKb) return lost("the window did not answer");
+            rss.push_back(*kb / 1024);
+            rssFile.push_back(*fileKb / 1024);
             registry.closeAllSubWindow();
             waitUntil([&] { return registry.getAllSubWindowsIds().isEmpty(); });
         }
-        const QByteArray title = WindowInfo::forKey(key).title.toUtf8();
+        // Rounds after a reconnection were measured against another link.
+        if (!link.held()) return lost(bench::kLinkDropped);
         const double shownMs = median(shown), residentMiB = median(rss);
         std::printf("%-16s shown %6.1f ms (%s), of which %.1f ms to the process's first answer\n",
                     title.constData(), shownMs, bench::under(shownMs, kShownGoalMs, "ms").c_str(),

@@ -56,7 +56,7 @@ int main(int argc, char** argv) {
     // False once the link has dropped: the column measured is gone, or soon will be.
     const auto held = [&] { return !link.dropped() && column; };
     const auto lost = [](const char* what) {
-        return bench::LinkWatch::couldNotMeasure("preset_list_bench", what);
+        return bench::couldNotMeasure("preset_list_bench", what);
     };
 
     // A full list reply refills the model's list in place and tells the column.

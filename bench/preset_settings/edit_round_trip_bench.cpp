@@ -4,7 +4,9 @@
 // 100 ms, a response the user sees as immediate), the part of it after the main window decoded
 // the pedal's answer (forwarding, decoding in the window and the update of its pages; goal
 // under 30 ms), and the window process's resident memory once open and after the edits (goal
-// under 40 MiB), with the part of it that maps files. Reports only.
+// under 40 MiB), with the part of it that maps files. Reports only. When the link to the pedal
+// drops (the window closes with it) or the window does not answer, the figures are not printed:
+// the benchmark says why and ends with status 1.
 //
 // The window runs in the tests' program of the settings windows, build/velmora-test-windows
 // (the editor with the windows' test queries, which the benchmark reads the window through);
@@ -16,6 +18,7 @@
 #include "common/event_bus/global_event_bus.h"
 #include "common/l10n/rv_translator.h"
 #include "common/usb_tools/rv_device_manager.h"
+#include "link_watch.h"
 #include "model/catalogue/rv_catalogue_lookup.h"
 #include "model/catalogue/rv_model_manager_center.h"
 #include "model/install_device_model.h"
@@ -24,16 +27,17 @@
 #include "platform/multi_window/multi_window_host.h"
 #include "support/pedal_process.h"
 #include "support/test_windows/test_windows_program.h"
+#include "window_queries.h"
 
 #include <QApplication>
 #include <QDeadlineTimer>
-#include <nlohmann/json.hpp>
 
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <functional>
-#include <map>
+#include <optional>
+#include <string>
 #include <vector>
 
 namespace {
@@ -41,7 +45,7 @@ namespace {
 using bench::median;
 using bench::waitUntil;
 
-using Json = nlohmann::ordered_json;
+using bench::Json;
 
 qint64 steadyNs() {
     return std::chrono::duration_cast<std::chrono::nanoseconds>(
@@ -79,33 +83,35 @@ int main(int argc, char** argv) {
                                                                        answeredAtNs = steadyNs();
                                                                });
 
+    // Once the link drops, the registry closes the window and the main window connects anew.
+    const bench::LinkWatch link;
+    const auto lost = [&](const char* what, const char* otherwise) {
+        return bench::couldNotMeasure("preset_settings_edit_bench", what, link.reason(otherwise));
+    };
     RvMultiWindowManager& registry = RvMultiWindowManager::instance();
     registry.host().setProgram(
         qEnvironmentVariable("VELMORA_WINDOW_PROGRAM", testWindowsProgram()));
-    std::map<QString, QString> answers;
-    registry.host().setHandler([&](const QString& method, const std::optional<QString>& argument,
-                                   int) { answers[method] = argument.value_or(QString()); });
-    const auto ask = [&](int id, const char* method, const std::optional<QString>& argument) {
-        answers.erase(method);
-        registry.host().invoke(id, method, argument);
-        waitUntil([&] { return answers.count(method) > 0; }, 5000);
-        return Json::parse(answers[method].toStdString(), nullptr, false);
+    bench::WindowQueries windows(registry, link);
+    const auto state = [&](int id) { return windows.ask(id, QStringLiteral("test.state")); };
+    const auto shownNow = [&](int id) {
+        return windows.ask(id, QStringLiteral("test.preset.shown")).value_or(Json());
+    };
+    // Whether the window carried out an action of its page.
+    const auto act = [&](int id, const Json& action) {
+        return windows.call(id, QStringLiteral("test.preset.do"),
+                            QString::fromStdString(action.dump())) == QStringLiteral("ok");
     };
     int id = 0;
     registry.showWindow(WindowKey::patchSettings,
                         RvMultiWindowManager::pageData(WindowKey::patchSettings),
                         [&id](int shownId) { id = shownId; });
-    if (!waitUntil([&] { return id != 0; }) || id < 0 || !waitUntil([&] {
-            return !ask(id, "test.state", std::nullopt).value("device", std::string()).empty();
-        })) {
-        std::fprintf(stderr, "the window did not open\n");
-        return 1;
-    }
-    waitUntil(
-        [&] { return ask(id, "test.preset.shown", std::nullopt)["knob"][0]["shown"] == true; });
-    ask(id, "test.preset.do", QStringLiteral(R"({"tab":5})"));
+    if (!waitUntil([&] { return id != 0 || link.dropped(); }) || id <= 0 ||
+        !windows.waitForHandle(id))
+        return lost("the edits", "the window did not open");
+    waitUntil([&] { return bench::valueAt(shownNow(id), "/knob/0/shown") == true; });
+    if (!act(id, Json{{"tab", 5}})) return lost("the edits", "the window did not show its tab");
 
-    const Json opened = ask(id, "test.state", std::nullopt);
+    const std::optional<Json> opened = state(id);
     constexpr int kRounds = 20;
     // TapTempo (8) and LOOPER (5), offered at places 5 and 6.
     const int places[] = {5, 6}, numbers[] = {8, 5};
@@ -113,23 +119,28 @@ int main(int argc, char** argv) {
     for (int round = 0; round < kRounds; ++round) {
         const int place = places[round % 2], number = numbers[round % 2];
         answeredAtNs = 0;
-        ask(id, "test.preset.do",
-            QString::fromStdString(
-                Json{{"choose", "FootswitchContent/hold3"}, {"index", place}}.dump()));
+        if (!act(id, Json{{"choose", "FootswitchContent/hold3"}, {"index", place}}))
+            return lost("the edits", "the window did not take the edit");
         Json shown;
         if (!waitUntil([&] {
-                shown = ask(id, "test.preset.shown", std::nullopt);
-                return shown["record"]["fs"]["stompFSHold"][3] == number && answeredAtNs != 0;
-            })) {
-            std::fprintf(stderr, "round %d: the edit did not come back\n", round + 1);
-            return 1;
+                shown = shownNow(id);
+                return link.dropped() ||
+                       (bench::valueAt(shown, "/record/fs/stompFSHold/3") == number &&
+                        answeredAtNs != 0);
+            }) ||
+            link.dropped()) {
+            const std::string what = "the edits (round " + std::to_string(round + 1) + ")";
+            return lost(what.c_str(), "the edit did not come back");
         }
-        const qint64 acted = shown["actedAtNs"].get<qint64>();
-        const qint64 updated = shown["updatedAtNs"].get<qint64>();
-        total.push_back((updated - acted) / 1e6);
-        beyond.push_back((updated - answeredAtNs) / 1e6);
+        const std::optional<double> acted = bench::numberAt(shown, "/actedAtNs");
+        const std::optional<double> updated = bench::numberAt(shown, "/updatedAtNs");
+        if (!acted || !updated) return lost("the edits", "the window did not time the edit");
+        total.push_back((*updated - *acted) / 1e6);
+        beyond.push_back((*updated - answeredAtNs) / 1e6);
     }
-    const Json edited = ask(id, "test.state", std::nullopt);
+    const std::optional<Json> edited = state(id);
+    // Edits after a reconnection were answered on another link.
+    if (!link.held()) return lost("the edits", bench::kLinkDropped);
     const auto [totalMin, totalMax] = std::minmax_element(total.begin(), total.end());
     std::printf("median of %d edits: edit to shown %.2f ms (min %.2f, max %.2f; %s)\n", kRounds,
                 median(total), *totalMin, *totalMax,
@@ -138,14 +149,18 @@ int main(int argc, char** argv) {
     std::printf("  of which after the pedal's answer %.2f ms (min %.2f, max %.2f; %s)\n",
                 median(beyond), *beyondMin, *beyondMax,
                 bench::under(median(beyond), 30, "ms").c_str());
-    for (const auto& [when, state] :
+    for (const auto& [when, answer] :
          {std::pair{"once open", &opened}, {"after the edits", &edited}}) {
-        const double rss = state->value("rssKb", -1.0) / 1024;
+        const std::optional<double> kb =
+            *answer ? bench::numberAt(**answer, "/rssKb") : std::nullopt;
+        const std::optional<double> fileKb =
+            *answer ? bench::numberAt(**answer, "/rssFileKb") : std::nullopt;
+        if (!kb || !fileKb) return lost("the window's memory", "the window did not answer");
+        const double rss = *kb / 1024;
         std::printf(
             "window resident memory %-15s %.1f MiB (%s), of which mapped files "
             "(program, libraries, fonts) %.1f MiB\n",
-            when, rss, bench::under(rss, 40, "MiB").c_str(),
-            state->value("rssFileKb", -1.0) / 1024);
+            when, rss, bench::under(rss, 40, "MiB").c_str(), *fileKb / 1024);
     }
     registry.closeAllSubWindow();
     waitUntil([&] { return registry.getAllSubWindowsIds().isEmpty(); });

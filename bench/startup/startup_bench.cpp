@@ -11,9 +11,12 @@
 // editor was busy within it (the CPU time of the benchmark's process, which runs the editor;
 // the pedal is a process of its own). The waits are timers, which may fire a little early, so
 // the phase less its waits is no measure of the editor's work; the busy time is.
+// When the link drops other than by the benchmark's own unplugging, the figures of that
+// connection are not printed: the benchmark says so and ends with status 1.
 
 #include "app/my_app.h"
 #include "bench_support.h"
+#include "link_watch.h"
 #include "pages/device_connection/connection_status_controller.h"
 #include "pages/device_connection/device_connector_page.h"
 #include "startup/private_settings.h"
@@ -161,15 +164,22 @@ int main(int argc, char** argv) {
     app.showWindow(QSize(1400, 740), false);
     const double shown = DialogWatch::ms(clock);
 
+    // The benchmark drops the link once a cycle; any other drop puts phases of two connections
+    // into one figure.
+    const bench::LinkWatch link;
+    const auto lost = [](const char* what) {
+        return bench::couldNotMeasure("startup_bench", what);
+    };
     ConnectionStatusController& controller = app.homePage().statusController();
     controller.status.listen(&app.homePage(), [&](ConnectionStatus s) {
         if (s == ConnectionStatus::connecting) moments.connecting = DialogWatch::now(clock);
         if (s == ConnectionStatus::connected) moments.connected = DialogWatch::now(clock);
     });
-    if (!waitUntil([&] { return moments.connected.seen(); })) {
+    if (!waitUntil([&] { return moments.connected.seen() || link.dropped(); })) {
         std::fprintf(stderr, "startup_bench: the editor did not connect\n");
         return 1;
     }
+    if (link.dropped()) return lost("the start-up");
     const Moments first = moments;
 
     std::printf("Start-up against a virtual pedal that answers at once (ms)\n");
@@ -203,14 +213,16 @@ int main(int argc, char** argv) {
         }
         moments.clear();
         pedal.control({"replug"});
-        if (!waitUntil([&] { return moments.connected.seen(); })) {
+        if (!waitUntil([&] { return moments.connected.seen() || link.drops() > i + 1; })) {
             std::fprintf(stderr, "startup_bench: the editor did not reconnect\n");
             return 1;
         }
+        if (link.drops() > i + 1) return lost("the reconnections");
         probeTimes.push_back(moments.dialogShown.ms - moments.connecting.ms);
         probeBusy.push_back(moments.dialogShown.busy - moments.connecting.busy);
         loadTimes.push_back(moments.connected.ms - moments.dialogShown.ms);
     }
+    if (link.drops() != kCycles) return lost("the reconnections");
     const Stats p = stats(probeTimes), l = stats(loadTimes);
     std::printf("\nOver %d reconnections (ms, min / median / max; goals for the median)\n",
                 kCycles);

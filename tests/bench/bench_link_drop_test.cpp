@@ -1,9 +1,16 @@
-// The benchmarks that run the editor in their own process, each run whole, with the link to its
-// pedal dropped while it measures: once its debug console shows the measurement under way, the
-// benchmark's pedal is killed and another one started on its socket, so the editor connects anew
-// and builds a new main layout. The benchmark ends by itself with status 1 (as scripts/bench.sh
+// Every benchmark that talks to a pedal, each run whole, with the link to its pedal dropped while
+// it measures: once its debug console shows the measurement under way, the benchmark's pedal is
+// killed and another one started on its socket, so the editor connects anew (and builds a new
+// main layout where it has one). The benchmark ends by itself with status 1 (as scripts/bench.sh
 // reads it: it could not measure), says why on its console, and prints no figure of what it was
 // measuring.
+//
+// The benchmark is stopped (SIGSTOP) from the moment its console shows the measurement until the
+// new pedal listens and the editor's 1 s check of the link is due, then continued: the drop lands
+// within the measurement however short it is and however slowly a loaded machine runs the test.
+//
+// One test function a group of benchmarks, each group a CTest entry of its own, so that the
+// groups run side by side.
 
 #include "support/pedal_process.h"
 
@@ -11,16 +18,23 @@
 #include <QDir>
 #include <QFile>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QThread>
 
 #include <signal.h>
 
 namespace {
 
-// The last lines of a console, for a failure message.
+// The console line of every request the editor sends, before the address in hexadecimal.
+QString sent(const char* address) {
+    return QStringLiteral("-上位机发送的请求命令地址：") + QLatin1String(address);
+}
+
+// The last lines of a console, for a failure message (which Qt Test cuts at about 1000 bytes).
 QByteArray tail(const QString& console) {
-    return console.right(3000).toUtf8();
+    return console.toUtf8().right(900);
 }
 
 // The virtual pedal that serves `socket` (not a control run on it); -1 when none.
@@ -39,35 +53,118 @@ pid_t pedalServing(const QString& socket) {
     return -1;
 }
 
+// Whether process `pid` has ended (a zombie has closed its sockets too).
+bool ended(pid_t pid) {
+    QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
+    if (!stat.open(QIODevice::ReadOnly)) return true;
+    const QByteArray text = stat.readAll();
+    return text.mid(text.lastIndexOf(')') + 2, 1) == "Z";
+}
+
+// Stops a benchmark and continues it, at the latest when the test leaves, whatever check failed
+// meanwhile.
+class Stopped {
+public:
+    explicit Stopped(pid_t pid) : pid_(pid), stopped_(::kill(pid, SIGSTOP) == 0) {}
+    ~Stopped() { resume(); }
+    bool stopped() const { return stopped_; }
+    bool resume() {
+        const bool ok = !stopped_ || ::kill(pid_, SIGCONT) == 0;
+        stopped_ = false;
+        return ok;
+    }
+
+private:
+    pid_t pid_;
+    bool stopped_;
+};
+
 }  // namespace
 
 class BenchLinkDropTest : public QObject {
     Q_OBJECT
 private slots:
-    void saysItCouldNotMeasureAndEnds_data() {
+    // The benchmarks that run the main window.
+    void mainWindow_data() {
+        columns();
+        // Every preset the pedal switches to is announced, once by the load too.
+        row("model editor, preset change", "model_editor_bench", "subAddr:10a0001", 4,
+            "preset change");
+        // The pedal echoes each of the knob drag's 400 steps; the echoes beyond are the burst's.
+        row("model editor, burst of echoes", "model_editor_bench", "subAddr:1050001", 420,
+            "burst of");
+        row("effect chain, preset change", "effect_chain_rebuild_bench", "subAddr:10a0001", 6,
+            "effect chain rebuilt");
+        // The load and the first reset announce a preset each; then every click does.
+        row("preset list, click on a row", "preset_list_bench", "subAddr:10a0001", 6,
+            "click to switch");
+    }
+    void mainWindow() { dropsTheLinkWhileItMeasures(); }
+
+    // The benchmarks of the settings windows.
+    void settingsWindows_data() {
+        columns();
+        // Each window announces the device handle it took: the second is the About window's
+        // second round.
+        row("settings windows, opening", "multi_window_open_bench", "decodedUser:", 2, "shown");
+        // The pedal's answer to each of the 20 footswitch edits.
+        row("preset settings, edit", "preset_settings_edit_bench", "subAddr:1030002", 2,
+            "edit to shown");
+        // Each of the 20 drops of the point sends the equaliser's two requests.
+        row("global EQ, drag", "global_eq_drag_bench", sent("16000002"), 2, "eq drag|eq drop");
+    }
+    void settingsWindows() { dropsTheLinkWhileItMeasures(); }
+
+    // The jobs and the device library's round trip.
+    void jobs_data() {
+        columns();
+        // One read a preset: the second of the three runs of 240.
+        row("batch export, run", "batch_export_bench", sent("10000002"), 250, "run 2:");
+        row("IR import, import", "ir_import_bench", "ir_import_bench: importing", 1, "median");
+        row("device library, round trip", "devicelib_round_trip_bench",
+            "devicelib_round_trip_bench: reading", 1, "BM_ProbeRoundTrip +[0-9.]+ us");
+    }
+    void jobs() { dropsTheLinkWhileItMeasures(); }
+
+    // Start-up and the idle cost.
+    void startAndIdle_data() {
+        columns();
+        // Four probes a connection, 200 ms apart: the first of the second reconnection's.
+        row("start-up, reconnection", "startup_bench", sent("12000000"), 9, "reconnections");
+        // The editor runs as a program of its own and writes its console beside the pedal.
+        row("idle cost, connected", "link_idle_cpu_bench", "status:ConnectionStatus.connected", 1,
+            "connected and loaded: +CPU", {QStringLiteral("5"), QStringLiteral("connected")},
+            "editor-connected.log");
+    }
+    void startAndIdle() { dropsTheLinkWhileItMeasures(); }
+
+private:
+    static void columns() {
         QTest::addColumn<QString>("bench");
+        QTest::addColumn<QStringList>("arguments");
+        QTest::addColumn<QString>("console");    // "" for its standard error, or a file in its
+                                                 // pedal's folder that a program it runs writes
         QTest::addColumn<QString>("measuring");  // a console line of the measurement...
         QTest::addColumn<int>("times");          // ...printed this often: the link drops then
-        QTest::addColumn<QString>("figure");     // the figure's line on the standard output
-        // Every preset the pedal switches to is announced, once by the load too.
-        QTest::newRow("model editor, preset change") << "model_editor_bench"
-                                                     << "subAddr:10a0001" << 4 << "preset change";
-        // The pedal echoes each of the knob drag's 400 steps; the echoes beyond are the burst's.
-        QTest::newRow("model editor, burst of echoes") << "model_editor_bench"
-                                                       << "subAddr:1050001" << 420 << "burst of";
-        QTest::newRow("effect chain, preset change")
-            << "effect_chain_rebuild_bench"
-            << "subAddr:10a0001" << 6 << "effect chain rebuilt";
-        // The load and the first reset announce a preset each; then every click does.
-        QTest::newRow("preset list, click on a row") << "preset_list_bench"
-                                                     << "subAddr:10a0001" << 6 << "click to switch";
+        QTest::addColumn<QString>("figure");     // a pattern of the figure's line on the standard
+                                                 // output
     }
 
-    void saysItCouldNotMeasureAndEnds() {
+    static void row(const char* name, const char* bench, const QString& measuring, int times,
+                    const char* figure, const QStringList& arguments = {},
+                    const char* console = "") {
+        QTest::newRow(name) << bench << arguments << console << measuring << times << figure;
+    }
+
+    void dropsTheLinkWhileItMeasures() {
         QFETCH(QString, bench);
+        QFETCH(QStringList, arguments);
+        QFETCH(QString, console);
         QFETCH(QString, measuring);
         QFETCH(int, times);
         QFETCH(QString, figure);
+        const QString program = QStringLiteral(VELMORA_BUILD_DIR "/bench/") + bench;
+        if (!QFile::exists(program)) QSKIP("the benchmark is not built (no benchmark library)");
 
         // The benchmark's pedal makes its folder, and so its socket, in here.
         QTemporaryDir folder;
@@ -76,45 +173,71 @@ private slots:
         env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
         QProcess run;
         run.setProcessEnvironment(env);
-        run.start(QStringLiteral(VELMORA_BUILD_DIR "/bench/") + bench);
+        run.setReadChannel(QProcess::StandardError);  // waited on for the console
+        run.start(program, arguments);
         QVERIFY(run.waitForStarted());
-        QString console;
-        const auto read = [&] { console += QString::fromUtf8(run.readAllStandardError()); };
-        const auto waitFor = [&](const QString& text, int count, int ms) {
-            QDeadlineTimer deadline(ms);
-            for (read(); console.count(text) < count; read()) {
-                if (run.state() != QProcess::Running || deadline.hasExpired()) return false;
-                run.waitForReadyRead(50);
-            }
-            return true;
+        QString errors;  // the benchmark's standard error
+        QString pedalFolder;
+        const auto findPedalFolder = [&] {
+            const QStringList pedals =
+                QDir(folder.path()).entryList({QStringLiteral("velmora-pedal-*")}, QDir::Dirs);
+            if (pedals.size() == 1) pedalFolder = folder.path() + '/' + pedals[0];
+            return pedals.size();
         };
-        QVERIFY2(waitFor(measuring, times, 240000), tail(console));
+        const auto read = [&] {
+            errors += QString::fromUtf8(run.readAllStandardError());
+            if (console.isEmpty()) return errors;
+            if (pedalFolder.isEmpty()) findPedalFolder();
+            QFile file(pedalFolder + '/' + console);
+            return !pedalFolder.isEmpty() && file.open(QIODevice::ReadOnly)
+                       ? QString::fromUtf8(file.readAll())
+                       : QString();
+        };
+        QDeadlineTimer deadline(240000);
+        for (QString shown = read(); shown.count(measuring) < times; shown = read()) {
+            QVERIFY2(run.state() == QProcess::Running && !deadline.hasExpired(),
+                     tail(errors + shown));
+            run.waitForReadyRead(50);
+        }
 
-        const QStringList pedals =
-            QDir(folder.path()).entryList({QStringLiteral("velmora-pedal-*")}, QDir::Dirs);
-        QCOMPARE(pedals.size(), 1);
-        const QString pedalFolder = folder.path() + '/' + pedals[0];
+        Stopped benchmark(pid_t(run.processId()));
+        QVERIFY(benchmark.stopped());
+        QCOMPARE(findPedalFolder(), 1);
         const QString socket = pedalFolder + QStringLiteral("/pedal.sock");
         const pid_t pid = pedalServing(socket);
         QVERIFY(pid > 0);
         QCOMPARE(::kill(pid, SIGKILL), 0);
+        // Until it has ended its socket still takes connections, and a new pedal refuses to start.
+        QDeadlineTimer gone(20000);
+        while (!ended(pid) && !gone.hasExpired()) QThread::msleep(10);
+        QVERIFY(ended(pid));
         QProcess again;  // the pedal plugged in again
+        again.setReadChannel(QProcess::StandardError);
         again.start(QString::fromStdString(PedalProcess::program()),
                     {QStringLiteral("--socket"), socket, QStringLiteral("--state"),
                      pedalFolder + QStringLiteral("/pedal.json")});
-        QVERIFY2(waitFor(QStringLiteral("status:ConnectionStatus.notConnected"), 1, 20000),
-                 tail(console));
+        QString pedalLog;
+        QDeadlineTimer listening(20000);
+        while (!pedalLog.contains(QStringLiteral("listening on")) && !listening.hasExpired()) {
+            again.waitForReadyRead(50);
+            pedalLog += QString::fromUtf8(again.readAllStandardError());
+        }
+        QVERIFY2(pedalLog.contains(QStringLiteral("listening on")), qPrintable(pedalLog));
+        // The editor checks the link every second: due at once when the benchmark goes on.
+        QThread::msleep(1500);
+        QVERIFY(benchmark.resume());
 
-        // It may have ended while the console was read (waitForFinished is false then).
-        QVERIFY2(run.state() == QProcess::NotRunning || run.waitForFinished(120000), tail(console));
+        // It may have ended while its output was read (waitForFinished is false then).
+        QVERIFY2(run.state() == QProcess::NotRunning || run.waitForFinished(180000),
+                 tail(errors + read()));
         read();
         again.kill();
         again.waitForFinished();
         const QString figures = QString::fromUtf8(run.readAllStandardOutput());
-        QVERIFY2(run.exitStatus() == QProcess::NormalExit, tail(console));
-        QCOMPARE(run.exitCode(), 1);
-        QVERIFY2(console.contains(bench + QStringLiteral(": could not measure")), tail(console));
-        QVERIFY2(!figures.contains(figure), qPrintable(figures));
+        QVERIFY2(run.exitStatus() == QProcess::NormalExit, tail(errors));
+        QVERIFY2(run.exitCode() == 1, tail(errors + figures));
+        QVERIFY2(errors.contains(bench + QStringLiteral(": could not measure")), tail(errors));
+        QVERIFY2(!figures.contains(QRegularExpression(figure)), qPrintable(figures));
     }
 };
 
