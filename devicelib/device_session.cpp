@@ -113,7 +113,7 @@ std::shared_ptr<Opening> startOpening(std::int32_t inPort, std::int32_t outPort)
 
 // The open under way or ended, for the next open to take. Only the host's thread opens.
 std::mutex openingMutex;
-std::shared_ptr<Opening> pendingOpening;
+std::shared_ptr<Opening> pendingOpening;  // its thread holds its own reference
 
 // The result of an open's handshake for these ports when it is ready within kCallWait.
 std::optional<std::pair<int, wire::Frame>> takeOpening(std::int32_t inPort, std::int32_t outPort) {

@@ -79,12 +79,22 @@ std::string describe(const std::string& path, const wire::ConnectError& error) {
     }
 }
 
-std::mutex reportedMutex;
-std::set<std::string> reported;  // lines printed since the pedal last answered
+// The lines printed since the pedal last answered. Never destroyed: a scan or a handshake on a
+// thread of its own may report while the process ends.
+struct Reported {
+    std::mutex mutex;
+    std::set<std::string> lines;
+};
+
+Reported& reported() {
+    static Reported* r = new Reported;
+    return *r;
+}
 
 void report(const std::string& line) {
-    std::lock_guard lock(reportedMutex);
-    if (reported.insert(line).second)
+    Reported& r = reported();
+    std::lock_guard lock(r.mutex);
+    if (r.lines.insert(line).second)
         std::fprintf(stderr, "velmora device library: %s\n", line.c_str());
 }
 
@@ -103,8 +113,9 @@ void reportSilentPedal() {
 }
 
 void pedalAnswered() {
-    std::lock_guard lock(reportedMutex);
-    reported.clear();
+    Reported& r = reported();
+    std::lock_guard lock(r.mutex);
+    r.lines.clear();
 }
 
 }  // namespace devicelib
