@@ -1,9 +1,10 @@
 // The benchmarks that run the editor in their own process, each run whole, with the link to its
-// pedal dropped while it measures: once its debug console shows the measurement under way, the
-// benchmark's pedal is killed and another one started on its socket, so the editor connects anew
-// and builds a new main layout. The benchmark ends by itself with status 1 (as scripts/bench.sh
-// reads it: it could not measure), says why on its console, and prints no figure of what it was
-// measuring.
+// pedal dropped while it measures: once its debug console shows the measurement under way (or,
+// for one too quick to catch, once its pedal, holding its answers, has received the measurement's
+// first request), the benchmark's pedal is killed and another one started on its socket, so the
+// editor connects anew and builds a new main layout. The benchmark ends by itself with status 1
+// (as scripts/bench.sh reads it: it could not measure), says why on its console, and prints no
+// figure of what it was measuring.
 
 #include "support/pedal_process.h"
 
@@ -11,6 +12,7 @@
 #include <QDir>
 #include <QFile>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -39,6 +41,17 @@ pid_t pedalServing(const QString& socket) {
     return -1;
 }
 
+// `velmora-pedal control` on the pedal of `socket`; true when it did it.
+bool control(const QString& socket, std::vector<std::string> words, std::string* output = nullptr) {
+    std::vector<std::string> args{PedalProcess::program(), "control", "--socket",
+                                  socket.toStdString()};
+    args.insert(args.end(), words.begin(), words.end());
+    std::string text;
+    const bool done = PedalProcess::runProgram(std::move(args), text) == 0;
+    if (output) *output = text;
+    return done;
+}
+
 }  // namespace
 
 class BenchLinkDropTest : public QObject {
@@ -49,18 +62,26 @@ private slots:
         QTest::addColumn<QString>("measuring");  // a console line of the measurement...
         QTest::addColumn<int>("times");          // ...printed this often: the link drops then
         QTest::addColumn<QString>("figure");     // the figure's line on the standard output
+        // For a measurement too quick to catch under way: from then on the pedal holds its
+        // answers, and the link drops once the pedal has received a request matching this.
+        QTest::addColumn<QString>("dropOnRequest");
         // Every preset the pedal switches to is announced, once by the load too.
         QTest::newRow("model editor, preset change") << "model_editor_bench"
-                                                     << "subAddr:10a0001" << 4 << "preset change";
-        // The pedal echoes each of the knob drag's 400 steps; the echoes beyond are the burst's.
-        QTest::newRow("model editor, burst of echoes") << "model_editor_bench"
-                                                       << "subAddr:1050001" << 420 << "burst of";
+                                                     << "subAddr:10a0001" << 4 << "preset change"
+                                                     << QString();
+        // The burst's 200 echoes come within milliseconds: after the last of the 12 preset
+        // changes the answers are held, and the link drops once the first of the burst's
+        // changes of knob 1 (0x01050001 with parameter 1) has reached the pedal.
+        QTest::newRow("model editor, burst of echoes")
+            << "model_editor_bench"
+            << "subAddr:10a0001" << 13 << "burst of" << "^18 10000001 01000501[0-9a-f]{8}01000000";
         QTest::newRow("effect chain, preset change")
             << "effect_chain_rebuild_bench"
-            << "subAddr:10a0001" << 6 << "effect chain rebuilt";
+            << "subAddr:10a0001" << 6 << "effect chain rebuilt" << QString();
         // The load and the first reset announce a preset each; then every click does.
         QTest::newRow("preset list, click on a row") << "preset_list_bench"
-                                                     << "subAddr:10a0001" << 6 << "click to switch";
+                                                     << "subAddr:10a0001" << 6 << "click to switch"
+                                                     << QString();
     }
 
     void saysItCouldNotMeasureAndEnds() {
@@ -68,6 +89,7 @@ private slots:
         QFETCH(QString, measuring);
         QFETCH(int, times);
         QFETCH(QString, figure);
+        QFETCH(QString, dropOnRequest);
 
         // The benchmark's pedal makes its folder, and so its socket, in here.
         QTemporaryDir folder;
@@ -97,6 +119,17 @@ private slots:
         const QString socket = pedalFolder + QStringLiteral("/pedal.sock");
         const pid_t pid = pedalServing(socket);
         QVERIFY(pid > 0);
+        if (!dropOnRequest.isEmpty()) {
+            QVERIFY(control(socket, {"delay", "600000"}));
+            const QRegularExpression request(dropOnRequest, QRegularExpression::MultilineOption);
+            QDeadlineTimer deadline(20000);
+            std::string received;
+            while (!QString::fromStdString(received).contains(request)) {
+                QVERIFY2(!deadline.hasExpired() && control(socket, {"received"}, &received),
+                         tail(console));
+                QTest::qWait(20);
+            }
+        }
         QCOMPARE(::kill(pid, SIGKILL), 0);
         QProcess again;  // the pedal plugged in again
         again.start(QString::fromStdString(PedalProcess::program()),
