@@ -101,10 +101,13 @@ int main(int argc, char** argv) {
     if (listenFd < 0) return fail(error);
 
     if (pipe2(stopPipe, O_CLOEXEC) != 0) return fail("cannot make a pipe");
+    // Each ends the serving loop, which writes the memory it has not written yet before it
+    // returns: a closed terminal (SIGHUP) loses nothing either.
     struct sigaction sa{};
     sa.sa_handler = onStopSignal;
     sigaction(SIGTERM, &sa, nullptr);
     sigaction(SIGINT, &sa, nullptr);
+    sigaction(SIGHUP, &sa, nullptr);
     signal(SIGPIPE, SIG_IGN);
 
     std::fprintf(stderr, "velmora-pedal: listening on %s\n", socket.c_str());

@@ -22,6 +22,9 @@ constexpr std::uint32_t kProbe = 0x12000000;
 // A peer that reads nothing while answers pile up is cut off rather than eating memory.
 constexpr std::size_t kMaxPendingOut = 64u << 20;
 constexpr std::uint32_t kMaxFirmware = 256u << 20;
+// The memory is written at most this often while changes keep coming (a knob drag sends one
+// every 20 ms); a change after a quiet spell is written at once.
+constexpr std::chrono::milliseconds kSaveInterval{250};
 
 void logLine(const std::string& text) { std::fprintf(stderr, "velmora-pedal: %s\n", text.c_str()); }
 
@@ -59,8 +62,9 @@ std::string journalLine(std::uint32_t address, std::int32_t type, std::span<cons
 
 }  // namespace
 
-Server::Server(Protocol& protocol, std::optional<StateFile> state)
-    : protocol_(protocol), state_(std::move(state)) {}
+Server::Server(Protocol& protocol, std::optional<StateFile> state) : protocol_(protocol) {
+    if (state) state_.emplace(std::move(*state), logLine);
+}
 
 Server::~Server() {
     for (auto& [fd, c] : connections_) close(fd);
@@ -81,11 +85,17 @@ void Server::run(int listenFd, int stopFd) {
                                                                            Clock::now());
             timeout = static_cast<int>(std::max<std::int64_t>(0, wait.count()));
         }
+        if (saveDue_) {
+            const auto wait =
+                std::chrono::ceil<std::chrono::milliseconds>(*saveDue_ - Clock::now());
+            const int untilSave = static_cast<int>(std::max<std::int64_t>(0, wait.count()));
+            timeout = timeout < 0 ? untilSave : std::min(timeout, untilSave);
+        }
         if (poll(fds.data(), fds.size(), timeout) < 0 && errno != EINTR) {
             logLine("poll failed, stopping");
-            return;
+            break;
         }
-        if (fds[0].revents) return;
+        if (fds[0].revents) break;
         if (fds[1].revents & POLLIN) accept();
         for (std::size_t i = 2; i < fds.size(); ++i) {
             const auto it = connections_.find(fds[i].fd);
@@ -101,6 +111,7 @@ void Server::run(int listenFd, int stopFd) {
             if (fds[i].revents & POLLIN) readFrom(c);
         }
         flushDue();
+        if (saveDue_ && *saveDue_ <= Clock::now()) writeState();
         for (auto it = connections_.begin(); it != connections_.end();) {
             Connection& c = *it->second;
             if (c.fd < 0 || (c.closeAfterFlush && c.outPos >= c.out.size())) {
@@ -111,6 +122,7 @@ void Server::run(int listenFd, int stopFd) {
             }
         }
     }
+    writeStateNow();
 }
 
 void Server::accept() {
@@ -343,6 +355,8 @@ void Server::handleControl(Connection& c, std::span<const std::uint8_t> body) {
     } else {
         message = "malformed control";
     }
+    // Whoever sent a control may read the state file next: it holds the memory by then.
+    writeStateNow();
     send(c, wire::Kind::ControlResult, resultBody(ok, message));
 }
 
@@ -388,6 +402,17 @@ bool Server::control(const std::string& name, const std::vector<std::string>& ar
         }
         failFirmwareAt_ = static_cast<std::uint32_t>(number);
         message = "the next firmware transfer fails after " + args[0] + " bytes";
+    } else if (name == "state") {
+        // Changes reach the state file a little later; this writes them now, for a test or a
+        // person about to read the file.
+        if (!state_) {
+            message = "the pedal keeps no state file";
+            return false;
+        }
+        writeStateNow();
+        message = (state_->failed() ? "cannot write the memory to " : "memory written to ") +
+                  state_->path();
+        return !state_->failed();
     } else {
         std::vector<Reply> pushes;
         if (!protocol_.control(name, args, pushes, message)) return false;
@@ -464,9 +489,22 @@ void Server::closeConnection(int fd) {
 }
 
 void Server::saveState() {
+    if (!state_ || saveDue_) return;
+    saveDue_ = std::max(Clock::now(), lastSnapshot_ + kSaveInterval);
+}
+
+// The snapshot is taken here, between two messages; the writer's thread turns it into the file.
+void Server::writeState() {
+    saveDue_.reset();
+    lastSnapshot_ = Clock::now();
+    state_->write(protocol_.save());
+}
+
+// Writes what the file lacks and waits until it is on disk.
+void Server::writeStateNow() {
     if (!state_) return;
-    std::string error;
-    if (!state_->save(protocol_.save(), error)) logLine(error);
+    if (saveDue_ || state_->failed()) writeState();
+    state_->flush();
 }
 
 std::uint64_t Server::newToken() const {

@@ -73,11 +73,16 @@ private:
     void dropSessions();
     void closeConnection(int fd);
     void saveState();
+    void writeState();
+    void writeStateNow();
     std::uint64_t newToken() const;
     Connection* ownerOf(std::uint64_t token);
 
     Protocol& protocol_;
-    std::optional<StateFile> state_;
+    std::optional<StateWriter> state_;
+    // When the memory changed since its last snapshot: the time its next snapshot is due.
+    std::optional<Clock::time_point> saveDue_;
+    Clock::time_point lastSnapshot_{};
     std::map<int, std::unique_ptr<Connection>> connections_;
     std::map<std::uint64_t, int> sessions_;  // token -> the connection that opened it
     std::deque<Outgoing> outgoing_;

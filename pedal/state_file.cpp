@@ -1,6 +1,7 @@
 #include "pedal/state_file.h"
 
 #include <fcntl.h>
+#include <signal.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -50,6 +51,67 @@ bool StateFile::save(const nlohmann::json& state, std::string& error) const {
         return false;
     }
     return true;
+}
+
+StateWriter::StateWriter(StateFile file, std::function<void(const std::string&)> report)
+    : file_(std::move(file)), report_(std::move(report)) {
+    // The stop signals are the serving loop's business: the writer's thread takes none, so
+    // that none breaks off one of its writes.
+    sigset_t all, previous;
+    sigfillset(&all);
+    pthread_sigmask(SIG_SETMASK, &all, &previous);
+    thread_ = std::thread(&StateWriter::serve, this);
+    pthread_sigmask(SIG_SETMASK, &previous, nullptr);
+}
+
+StateWriter::~StateWriter() {
+    {
+        std::lock_guard lock(mutex_);
+        stopping_ = true;
+    }
+    changed_.notify_all();
+    thread_.join();
+}
+
+void StateWriter::write(nlohmann::json snapshot) {
+    {
+        std::lock_guard lock(mutex_);
+        if (waiting_)
+            std::swap(*waiting_, snapshot);  // the older one goes after the lock
+        else
+            waiting_ = std::move(snapshot);
+    }
+    changed_.notify_all();
+}
+
+void StateWriter::flush() {
+    std::unique_lock lock(mutex_);
+    changed_.wait(lock, [this] { return !waiting_ && !writing_; });
+}
+
+bool StateWriter::failed() const {
+    std::lock_guard lock(mutex_);
+    return failed_;
+}
+
+void StateWriter::serve() {
+    std::unique_lock lock(mutex_);
+    for (;;) {
+        changed_.wait(lock, [this] { return waiting_ || stopping_; });
+        if (!waiting_) return;  // stopping, with nothing left to write
+        std::optional<nlohmann::json> snapshot;
+        snapshot.swap(waiting_);
+        writing_ = true;
+        lock.unlock();
+        std::string error;
+        const bool ok = file_.save(*snapshot, error);
+        if (!ok) report_(error);
+        snapshot.reset();
+        lock.lock();
+        writing_ = false;
+        failed_ = !ok;
+        changed_.notify_all();
+    }
 }
 
 }  // namespace pedal

@@ -1,9 +1,10 @@
 // Every benchmark that talks to a pedal, each run whole, with the link to its pedal dropped while
-// it measures: once its debug console shows the measurement under way, the benchmark's pedal is
-// killed and another one started on its socket, so the editor connects anew (and builds a new
-// main layout where it has one). The benchmark ends by itself with status 1 (as scripts/bench.sh
-// reads it: it could not measure), says why on its console, and prints no figure of what it was
-// measuring.
+// it measures: once its debug console shows the measurement under way (or, for one too quick to
+// catch, once its pedal, holding its answers, has received the measurement's first request), the
+// benchmark's pedal is killed and another one started on its socket, so the editor connects anew
+// (and builds a new main layout where it has one). The benchmark ends by itself with status 1 (as
+// scripts/bench.sh reads it: it could not measure), says why on its console, and prints no figure
+// of what it was measuring.
 //
 // The benchmark is stopped (SIGSTOP) from the moment its console shows the measurement until the
 // new pedal listens and the editor's 1 s check of the link is due, then continued: the drop lands
@@ -79,6 +80,17 @@ private:
     bool stopped_;
 };
 
+// `velmora-pedal control` on the pedal of `socket`; true when it did it.
+bool control(const QString& socket, std::vector<std::string> words, std::string* output = nullptr) {
+    std::vector<std::string> args{PedalProcess::program(), "control", "--socket",
+                                  socket.toStdString()};
+    args.insert(args.end(), words.begin(), words.end());
+    std::string text;
+    const bool done = PedalProcess::runProgram(std::move(args), text) == 0;
+    if (output) *output = text;
+    return done;
+}
+
 }  // namespace
 
 class BenchLinkDropTest : public QObject {
@@ -90,9 +102,11 @@ private slots:
         // Every preset the pedal switches to is announced, once by the load too.
         row("model editor, preset change", "model_editor_bench", "subAddr:10a0001", 4,
             "preset change");
-        // The pedal echoes each of the knob drag's 400 steps; the echoes beyond are the burst's.
-        row("model editor, burst of echoes", "model_editor_bench", "subAddr:1050001", 420,
-            "burst of");
+        // The burst's 200 echoes come within milliseconds: after the last of the 12 preset
+        // changes the answers are held, and the link drops once the first of the burst's
+        // changes of knob 1 (0x01050001 with parameter 1) has reached the pedal.
+        row("model editor, burst of echoes", "model_editor_bench", "subAddr:10a0001", 13,
+            "burst of", {}, "", "^18 10000001 01000501[0-9a-f]{8}01000000");
         row("effect chain, preset change", "effect_chain_rebuild_bench", "subAddr:10a0001", 6,
             "effect chain rebuilt");
         // The load and the first reset announce a preset each; then every click does.
@@ -148,12 +162,16 @@ private:
         QTest::addColumn<int>("times");          // ...printed this often: the link drops then
         QTest::addColumn<QString>("figure");     // a pattern of the figure's line on the standard
                                                  // output
+        // For a measurement too quick to catch under way: from then on the pedal holds its
+        // answers, and the link drops once the pedal has received a request matching this.
+        QTest::addColumn<QString>("dropOnRequest");
     }
 
     static void row(const char* name, const char* bench, const QString& measuring, int times,
-                    const char* figure, const QStringList& arguments = {},
-                    const char* console = "") {
-        QTest::newRow(name) << bench << arguments << console << measuring << times << figure;
+                    const char* figure, const QStringList& arguments = {}, const char* console = "",
+                    const char* dropOnRequest = "") {
+        QTest::newRow(name) << bench << arguments << console << measuring << times << figure
+                            << QString::fromLatin1(dropOnRequest);
     }
 
     void dropsTheLinkWhileItMeasures() {
@@ -163,6 +181,7 @@ private:
         QFETCH(QString, measuring);
         QFETCH(int, times);
         QFETCH(QString, figure);
+        QFETCH(QString, dropOnRequest);
         const QString program = QStringLiteral(VELMORA_BUILD_DIR "/bench/") + bench;
         if (!QFile::exists(program)) QSKIP("the benchmark is not built (no benchmark library)");
 
@@ -200,10 +219,21 @@ private:
             run.waitForReadyRead(50);
         }
 
-        Stopped benchmark(pid_t(run.processId()));
-        QVERIFY(benchmark.stopped());
         QCOMPARE(findPedalFolder(), 1);
         const QString socket = pedalFolder + QStringLiteral("/pedal.sock");
+        if (!dropOnRequest.isEmpty()) {
+            QVERIFY(control(socket, {"delay", "600000"}));
+            const QRegularExpression request(dropOnRequest, QRegularExpression::MultilineOption);
+            QDeadlineTimer waited(20000);
+            std::string received;
+            while (!QString::fromStdString(received).contains(request)) {
+                QVERIFY2(!waited.hasExpired() && control(socket, {"received"}, &received),
+                         tail(errors + read()));
+                QTest::qWait(20);
+            }
+        }
+        Stopped benchmark(pid_t(run.processId()));
+        QVERIFY(benchmark.stopped());
         const pid_t pid = pedalServing(socket);
         QVERIFY(pid > 0);
         QCOMPARE(::kill(pid, SIGKILL), 0);

@@ -50,6 +50,7 @@ TEST(PedalControlCommand, SaysWhatItDidAndFailsLoudly) {
          "overload 2 reported\n",
          [](const json& s) { return s["overload"] == 2; }},
         {{"overload", "2"}, 0, "overload already 2, nothing pushed\n", nullptr},
+        {{"state"}, 0, "memory written to " + pedal.statePath() + "\n", nullptr},
         {{"module-switch", "0", "0"},
          0,
          "module at chain position 0 switched off\n",

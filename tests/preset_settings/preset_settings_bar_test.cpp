@@ -123,8 +123,9 @@ private slots:
             QVERIFY2(waitUntil([&] { return pedalState()["edit"][key] == shown; }), key);
             QVERIFY(waitUntil([&] { return slider->value() == shown; }));
         }
-        QCOMPARE(presetVolume(), shownValue(bar_->volumeSlider()));
-        QCOMPARE(presetTempo(), shownValue(bar_->tempoSlider()));
+        // The editor's record follows the pedal's echoes, which it may not have handled yet.
+        QTRY_COMPARE(presetVolume(), shownValue(bar_->volumeSlider()));
+        QTRY_COMPARE(presetTempo(), shownValue(bar_->tempoSlider()));
 
         // The pedal's own answers (a knob turned on the pedal itself) move the bar.
         QVERIFY(pedal_->control(

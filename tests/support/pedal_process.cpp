@@ -30,6 +30,15 @@ bool listening(const std::string& path) {
     return ok;
 }
 
+// True while the process is stopped (SIGSTOP, as Ctrl+Z in a terminal does): it answers nothing.
+bool suspended(pid_t pid) {
+    std::ifstream in("/proc/" + std::to_string(pid) + "/stat");
+    std::string stat;
+    std::getline(in, stat);
+    const auto end = stat.rfind(')');
+    return end != std::string::npos && end + 2 < stat.size() && stat[end + 2] == 'T';
+}
+
 std::vector<char*> argvOf(std::vector<std::string>& args) {
     std::vector<char*> argv;
     for (auto& a : args) argv.push_back(a.data());
@@ -155,6 +164,9 @@ int PedalProcess::runProgram(std::vector<std::string> args, std::string& output)
 void PedalProcess::exportSocket() const { setenv("VELMORA_PEDAL_SOCKET", socketPath_.c_str(), 1); }
 
 nlohmann::json PedalProcess::memory() const {
+    // A running pedal writes its memory a little after a change; it is asked to write what it
+    // holds first, so that the file read is the memory as it is now. A suspended one cannot be.
+    if (pid_ > 0 && options_.keepState && !suspended(pid_)) control({"state"});
     std::ifstream in(statePath_);
     nlohmann::json state = nlohmann::json::parse(in, nullptr, false);
     return state.is_object() ? state : nlohmann::json::object();

@@ -49,8 +49,10 @@ public:
 
     const std::string& socketPath() const { return socketPath_; }
     const std::string& statePath() const { return statePath_; }
-    // The pedal's memory as its state file holds it; an empty object before the pedal first
-    // wrote it. The pedal replaces the file whole, so a read never meets half of it.
+    // The pedal's memory as its state file holds it. A running pedal is asked to write its
+    // memory first, so this is its memory as it is now; a pedal that ended (or is suspended)
+    // leaves what it last wrote, an empty object when it wrote nothing. The pedal replaces the
+    // file whole, so a read never meets half of it.
     nlohmann::json memory() const;
     const std::string& folder() const { return folder_; }
     pid_t pid() const { return pid_; }

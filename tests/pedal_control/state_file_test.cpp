@@ -1,0 +1,214 @@
+// The virtual pedal's state file as a session meets it: a burst of knob changes is answered
+// without waiting for the file, the file is whole whatever ends the pedal, and it holds the last
+// change when the pedal is stopped by a signal.
+
+#include "support/pedal_process.h"
+#include "wire/frame.h"
+#include "wire/unix_socket.h"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include <chrono>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <optional>
+#include <thread>
+
+namespace {
+
+using nlohmann::json;
+using Clock = std::chrono::steady_clock;
+
+constexpr std::uint32_t kPresetCommand = 0x10000001;
+constexpr std::int32_t kParam = 0x01050001;
+constexpr int kBurst = 200;
+
+// A session opened on the pedal as the device library opens one.
+class Session {
+public:
+    explicit Session(const PedalProcess& pedal) : fd_(wire::connectSocket(pedal.socketPath())) {
+        const auto open = wire::BodyWriter().i32(1).i32(2).take();
+        opened_ = fd_ >= 0 && wire::writeFrame(fd_, wire::Kind::Open, open) &&
+                  next(5000).has_value() && last_.kind == wire::Kind::Opened;
+    }
+    ~Session() {
+        if (fd_ >= 0) close(fd_);
+    }
+    bool opened() const { return opened_; }
+
+    // Parameter `param` of chain slot `slot` set to `value`, as a knob drag sends it.
+    bool turn(int slot, int param, float value) {
+        std::uint32_t bits;
+        std::memcpy(&bits, &value, sizeof bits);
+        const auto body = wire::BodyWriter()
+                              .u32(kPresetCommand)
+                              .i32(18)
+                              .i32(kParam)
+                              .i32(slot)
+                              .i32(param)
+                              .u32(bits)
+                              .take();
+        return wire::writeFrame(fd_, wire::Kind::Message, body);
+    }
+    // Reads replies until `count` knob echoes have come, or `timeoutMs` passed; the echoes seen.
+    int awaitEchoes(int count, int timeoutMs) {
+        const auto deadline = Clock::now() + std::chrono::milliseconds(timeoutMs);
+        int echoes = 0;
+        while (echoes < count) {
+            const auto left =
+                std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now());
+            if (left.count() <= 0 || !next(static_cast<int>(left.count()))) break;
+            wire::BodyReader in(last_.body);
+            std::uint32_t address = 0;
+            std::int32_t code = 0;
+            if (last_.kind == wire::Kind::Reply && in.u32(address) && address == kPresetCommand &&
+                in.i32(code) && code == kParam)
+                ++echoes;
+        }
+        return echoes;
+    }
+
+private:
+    std::optional<wire::Frame> next(int timeoutMs) {
+        auto frame = wire::readFrame(fd_, timeoutMs);
+        if (frame) last_ = std::move(*frame);
+        return frame;
+    }
+    int fd_;
+    bool opened_ = false;
+    wire::Frame last_;
+};
+
+// The state file as it is, not asked to be written first as PedalProcess::memory() asks.
+json stored(const PedalProcess& pedal) {
+    std::ifstream in(pedal.statePath());
+    return json::parse(in, nullptr, false);
+}
+
+// The slot of chain position 0 of the preset being edited. The control has the file written.
+int firstSlot(PedalProcess& pedal) {
+    if (!pedal.control({"overload", "0"})) return -1;
+    const json memory = stored(pedal);
+    return memory.is_object() ? memory["edit"]["sequence"][0].get<int>() : -1;
+}
+
+// Parameter 0 of `slot` in the memory the state file holds; nothing when it holds none.
+std::optional<float> storedKnob(const PedalProcess& pedal, int slot) {
+    const json memory = stored(pedal);
+    if (!memory.is_object()) return std::nullopt;
+    return memory["edit"]["slots"][slot]["params"][0].get<float>();
+}
+
+float burstValue(int i) {
+    return static_cast<float>(i % 97) / 10.0f + 0.05f;
+}
+
+// Sends a burst of knob changes (no two in a row alike) and times it until its last echo.
+std::chrono::milliseconds burst(Session& session, int slot, int& echoes) {
+    const auto start = Clock::now();
+    for (int i = 0; i < kBurst; ++i) session.turn(slot, 0, burstValue(i));
+    echoes = session.awaitEchoes(kBurst, 20000);
+    return std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - start);
+}
+
+bool endsWithin(PedalProcess& pedal, std::chrono::seconds bound) {
+    const auto deadline = Clock::now() + bound;
+    while (pedal.running()) {
+        if (Clock::now() > deadline) return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    return true;
+}
+
+}  // namespace
+
+// Writing the memory (about 1 MB of JSON, synced) after every change took tens of milliseconds
+// a change, 200 changes several seconds. The bound is far above what the pedal needs now.
+TEST(PedalStateFile, AKnobBurstIsAnsweredAtOnceAndItsLastValueSurvivesTheSignalThatEndsThePedal) {
+    for (const int signal : {SIGTERM, SIGINT, SIGHUP}) {
+        SCOPED_TRACE(strsignal(signal));
+        PedalProcess pedal;
+        const int slot = firstSlot(pedal);
+        ASSERT_GE(slot, 0) << pedal.log();
+        Session session(pedal);
+        ASSERT_TRUE(session.opened());
+        int echoes = 0;
+        const auto took = burst(session, slot, echoes);
+        EXPECT_EQ(echoes, kBurst);
+        EXPECT_LT(took.count(), 3000);
+
+        ::kill(pedal.pid(), signal);
+        ASSERT_TRUE(endsWithin(pedal, std::chrono::seconds(10)));
+        EXPECT_EQ(storedKnob(pedal, slot), burstValue(kBurst - 1));
+        // Read back at the next start: the pedal writes what it loaded.
+        ASSERT_TRUE(pedal.start()) << pedal.log();
+        std::filesystem::remove(pedal.statePath());
+        ASSERT_TRUE(pedal.control({"overload", "0"}));
+        EXPECT_EQ(storedKnob(pedal, slot), burstValue(kBurst - 1));
+    }
+}
+
+// The file is replaced whole: a pedal killed while it writes leaves the memory before or after
+// a change, never a part of one, and starts with it.
+TEST(PedalStateFile, APedalKilledMidBurstLeavesAWholeFile) {
+    PedalProcess pedal;
+    const int slot = firstSlot(pedal);
+    ASSERT_GE(slot, 0) << pedal.log();
+    const std::optional<float> before = storedKnob(pedal, slot);
+    ASSERT_TRUE(before);
+    for (int round = 0; round < 5; ++round) {
+        SCOPED_TRACE(round);
+        Session session(pedal);
+        ASSERT_TRUE(session.opened());
+        for (int i = 0; i < kBurst; ++i) session.turn(slot, 0, burstValue(i));
+        session.awaitEchoes(kBurst / 2 + 20 * round, 20000);
+        pedal.kill();
+        const auto stored = storedKnob(pedal, slot);
+        ASSERT_TRUE(stored) << "the state file is not a whole memory";
+        bool known = *stored == *before;
+        for (int i = 0; i < kBurst && !known; ++i) known = *stored == burstValue(i);
+        EXPECT_TRUE(known) << *stored;
+        ASSERT_TRUE(pedal.start()) << pedal.log();
+    }
+}
+
+// A state file whose write does not finish (a disk that stalls; here a pipe nobody reads yet
+// in place of the temporary file) holds no answer back. The failed write is reported once, and
+// the pedal goes on and writes the memory it holds.
+TEST(PedalStateFile, AStalledWriteHoldsNoAnswerBackAndAFailedOneIsReportedOnce) {
+    PedalProcess pedal;
+    const int slot = firstSlot(pedal);
+    ASSERT_GE(slot, 0) << pedal.log();
+    const std::string temporary = pedal.statePath() + ".tmp";
+    ASSERT_EQ(mkfifo(temporary.c_str(), 0600), 0);
+    Session session(pedal);
+    ASSERT_TRUE(session.opened());
+    int echoes = 0;
+    burst(session, slot, echoes);
+    EXPECT_EQ(echoes, kBurst);
+
+    // Let the stalled write go on: it fails at its sync, as a pipe cannot be synced.
+    const int reader = open(temporary.c_str(), O_RDONLY | O_NONBLOCK);
+    ASSERT_GE(reader, 0);
+    char buffer[65536];
+    for (pollfd p{reader, POLLIN, 0}; poll(&p, 1, 20000) > 0;)
+        if (read(reader, buffer, sizeof buffer) == 0) break;
+    close(reader);
+    ASSERT_TRUE(pedal.control({"overload", "0"}));
+    EXPECT_EQ(storedKnob(pedal, slot), burstValue(kBurst - 1));
+    const std::string log = pedal.log();
+    std::size_t reports = 0;
+    for (auto at = log.find("cannot write the state file"); at != std::string::npos;
+         at = log.find("cannot write the state file", at + 1))
+        ++reports;
+    EXPECT_EQ(reports, 1u) << log;
+    EXPECT_TRUE(pedal.running());
+}
