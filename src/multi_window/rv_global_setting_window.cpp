@@ -1,22 +1,29 @@
 #include "multi_window/rv_global_setting_window.h"
 
+#include "common/l10n/rv_localizations.h"
 #include "common/l10n/rv_translator.h"
 #include "common/style/font_families.h"
+#include "common/usb_tools/rv_device_api.h"
 #include "common/usb_tools/rv_device_manager.h"
 #include "model/catalogue/rv_model_manager_center.h"
 #include "model/records/global_data_struct.h"
+#include "model/records/record_sender.h"
 #include "model/records/rv_global_eq_model.h"
 #include "model/records/rv_model_preset.h"
 #include "model/rv_model_preset_control.h"
 #include "multi_window/device_handle_text.h"
 #include "multi_window/settings_bodies.h"
 #include "widgets/common/navigator.h"
+#include "widgets/common/toast.h"
 
 #include <QDebug>
 #include <QEvent>
 #include <QLabel>
 #include <QPainter>
+#include <QTimer>
 #include <QVBoxLayout>
+
+#include <utility>
 
 namespace {
 
@@ -24,6 +31,7 @@ using Json = nlohmann::ordered_json;
 
 const QColor kWindowFill(0x05, 0x05, 0x05);
 const QColor kBodyFill(0x08, 0x08, 0x08);
+constexpr int kReadType = 17;
 
 // The surface under the body, filled in its colour (painted, as the window's background is).
 class BodySurface : public QWidget {
@@ -33,6 +41,12 @@ public:
 protected:
     void paintEvent(QPaintEvent*) override { QPainter(this).fillRect(rect(), kBodyFill); }
 };
+
+// The kinds whose page sends changes to the pedal; the others send nothing with the handle.
+bool sendsChanges(WindowKey kind) {
+    return kind == WindowKey::globalSettings || kind == WindowKey::globalEQ ||
+           kind == WindowKey::patchSettings;
+}
 
 std::optional<Json> parse(const QString& text) {
     Json value = Json::parse(text.toStdString(), nullptr, false);
@@ -89,28 +103,37 @@ void RvGlobalSettingWindow::paintEvent(QPaintEvent*) {
 bool RvGlobalSettingWindow::takeRecord(const Json& data) {
     const QString text =
         data.is_string() ? QString::fromStdString(data.get<std::string>()) : QString();
+    bool taken = false;
     switch (windowKey) {
         case WindowKey::globalSettings:
             if (auto record = data.is_object() ? GlobalDataStruct::fromJson(data) : std::nullopt) {
                 globalData = std::make_shared<GlobalDataStruct>(std::move(*record));
-                return true;
+                taken = true;
             }
-            return false;
+            break;
         case WindowKey::globalEQ:
             if (auto record = RvGlobalEQModel::fromJson(text)) {
                 globalEQModel = std::make_shared<RvGlobalEQModel>(std::move(*record));
-                return true;
+                taken = true;
             }
-            return false;
+            break;
         case WindowKey::patchSettings:
             if (auto record = RvModelPreset::fromJson(text)) {
                 preset = std::make_shared<RvModelPreset>(std::move(*record));
-                return true;
+                taken = true;
             }
-            return false;
+            break;
         default:
             return true;
     }
+    if (taken) lastRecord_ = data;
+    return taken;
+}
+
+bool RvGlobalSettingWindow::retakeRecord() {
+    if (!lastRecord_) return false;
+    const Json data = *lastRecord_;
+    return takeRecord(data);
 }
 
 QString RvGlobalSettingWindow::shownTitle() const {
@@ -129,7 +152,13 @@ void RvGlobalSettingWindow::retranslate() {
 }
 
 RvGlobalSettingWindowState::RvGlobalSettingWindowState(RvGlobalSettingWindow& window)
-    : window_(window) {}
+    : window_(window) {
+    connect(&link_, &SettingsWindowLink::ended, this, &RvGlobalSettingWindowState::linkEnded);
+}
+
+RvGlobalSettingWindowState::~RvGlobalSettingWindowState() {
+    if (sendingThroughLink_) setRecordSender(nullptr);
+}
 
 QWidget* RvGlobalSettingWindowState::_createBody(WindowKey kind) {
     if (kind == WindowKey::patchSettings && window_.preset)
@@ -186,7 +215,47 @@ void RvGlobalSettingWindowState::sendDeviceObject(const QString& text) {
     }
     // The manager's creation starts the library's 20 ms tick in this run. The device is never
     // connected here: it only sends, and the pedal answers the main window.
-    device = RvDeviceManager::instance().adoptDeviceHandle(*handle);
+    device = sendsChanges(window_.windowKey)
+                 ? link_.adopt(*handle)
+                 : RvDeviceManager::instance().adoptDeviceHandle(*handle);
+}
+
+void RvGlobalSettingWindowState::sendThroughLink() {
+    sendingThroughLink_ = true;
+    setRecordSender([this](const RecordMessage& message) {
+        // An ended link drops the run's devices here, so the send below finds none.
+        link_.up();
+        const bool read = message.type == kReadType;
+        const bool sent =
+            read ? rvRequestMessage(message.address, message.params.empty()
+                                                         ? std::nullopt
+                                                         : std::optional(message.params))
+                 : rvSendMessage(message.address, message.params);
+        if (!read) {
+            if (sent)
+                changeUnanswered_ = true;
+            else
+                changeNotSent();
+        }
+        return sent;
+    });
+}
+
+void RvGlobalSettingWindowState::linkEnded() {
+    device = nullptr;
+    // What waited in the library for the pedal was dropped with the link.
+    if (changeUnanswered_) changeNotSent();
+}
+
+void RvGlobalSettingWindowState::changeNotSent() {
+    // Later, once: the change is made inside a page's call, and a drag makes many of one turn.
+    if (std::exchange(notSentPending_, true)) return;
+    QTimer::singleShot(0, this, [this] {
+        notSentPending_ = false;
+        changeUnanswered_ = false;
+        if (window_.retakeRecord()) recordTaken();
+        ExToast::showWarningToast(rvTr(RvMessages::changeNotSent));
+    });
 }
 
 void RvGlobalSettingWindowState::refreshUI(const QString& text) {
@@ -200,7 +269,12 @@ void RvGlobalSettingWindowState::refreshUI(const QString& text) {
         qDebug().noquote() << "refreshUI: the record could not be read, kept the old one";
         return;
     }
-    if (kind == WindowKey::patchSettings)
+    recordTaken();
+}
+
+void RvGlobalSettingWindowState::recordTaken() {
+    changeUnanswered_ = false;
+    if (window_.windowKey == WindowKey::patchSettings)
         RvModelPresetControl::sharedInstance().currentPreset = window_.preset;
     emit window_.dataChanged();
 }

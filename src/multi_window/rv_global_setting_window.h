@@ -1,6 +1,7 @@
 #pragma once
 
 #include "common/common/window_key.h"
+#include "multi_window/settings_window_link.h"
 
 #include <QPointer>
 #include <QString>
@@ -38,6 +39,9 @@ public:
     // equaliser's or the preset's JSON text (a string). False, and the record kept, when
     // `data` holds no such record; kinds without a record ignore it.
     bool takeRecord(const nlohmann::ordered_json& data);
+    // Takes the last record that the main window sent again, in place of what a page changed
+    // in the window's record since; false when none was taken.
+    bool retakeRecord();
 
     RvGlobalSettingWindowState& state() { return *state_; }
     // Builds the body; call once the records are set.
@@ -60,17 +64,19 @@ private:
     void retranslate();
 
     std::unique_ptr<RvGlobalSettingWindowState> state_;
+    std::optional<nlohmann::ordered_json> lastRecord_;  // as `takeRecord` last took it
     QLabel* titleLabel_ = nullptr;
     QVBoxLayout* bodyLayout_ = nullptr;
     QPointer<QWidget> body_;
 };
 
-// What the run does for its window: the named calls of the main window and the device handle
-// it was given.
+// What the run does for its window: the named calls of the main window, the device handle it
+// was given and the link to the pedal made with it.
 class RvGlobalSettingWindowState : public QObject {
     Q_OBJECT
 public:
     explicit RvGlobalSettingWindowState(RvGlobalSettingWindow& window);
+    ~RvGlobalSettingWindowState() override;
 
     // The calls of the main window; the sender is always the main window and is not used.
     void handleMethodCallback(const QString& method, const std::optional<QString>& argument);
@@ -78,8 +84,15 @@ public:
     // The page of a kind; a plain surface where no page exists yet.
     QWidget* _createBody(WindowKey kind);
 
+    // Makes the run's records send through the window's link; the run calls it once. A change
+    // that cannot go out (no handle yet, or the link ended) is not shown: the page goes back to
+    // the last record the main window sent and the user is told that the pedal did not answer.
+    // So is a change that was waiting for the pedal when the link ended.
+    void sendThroughLink();
+
     // The device made around the last handle received; the first one received stays the
-    // run's current device, which every send of the run goes to.
+    // run's current device, which every send of the run goes to. Null again once the link
+    // made with the handle ended.
     RvDevice* device = nullptr;
 
 private:
@@ -87,8 +100,17 @@ private:
     void sendDeviceObject(const QString& text);
     void refreshUI(const QString& text);
     void overrideIRName(const QString& text);
+    // The window's record was replaced: the page shows it.
+    void recordTaken();
+    void linkEnded();
+    void changeNotSent();
 
     RvGlobalSettingWindow& window_;
+    SettingsWindowLink link_;
+    bool sendingThroughLink_ = false;
+    // A change went out since the main window's last record, whose answer brings the next one.
+    bool changeUnanswered_ = false;
+    bool notSentPending_ = false;
 };
 
 // The navigator of the settings window's run and the context its dialogs are shown in.

@@ -80,6 +80,7 @@ int runSettingsWindow(int argc, char** argv) {
     multi_window_top_window::attach(*client, window.get());
     RvMultiWindowManager::setMainWindowChannel(client.get());
     RvGlobalSettingWindow* root = window.get();
+    root->state().sendThroughLink();
     MultiWindowClient::CallHandler handler = [root](const QString& method,
                                                     const std::optional<QString>& argument, int) {
         root->state().handleMethodCallback(method, argument);

@@ -34,9 +34,9 @@ QSet<QString> keySet(const RvLocalizations::Table& t) {
 }
 
 const QSet<QString> linkKeys{RvLinks::homePage, RvLinks::productPage, RvLinks::contactPage};
-const QSet<QString> messageKeys{RvMessages::exportWriteFailed, RvMessages::firmwareUpdateFailed,
-                                RvMessages::fileUnreadable, RvMessages::linkNotOpened,
-                                RvMessages::catalogueUnreadable};
+const QSet<QString> messageKeys{RvMessages::exportWriteFailed,   RvMessages::firmwareUpdateFailed,
+                                RvMessages::fileUnreadable,      RvMessages::linkNotOpened,
+                                RvMessages::catalogueUnreadable, RvMessages::changeNotSent};
 
 // Sets the language for one test and leaves none behind.
 struct Language {

@@ -259,6 +259,8 @@ const std::span<const RvLocalizationRow> rvLocalizationRows() {
         {u"The file could not be read. Please check the file and try again.",
          u"无法读取该文件，请检查文件后重试。", In::both},
         {u"Could not open the link.", u"无法打开链接。", In::both},
+        {u"The pedal did not answer. The change was not sent.", u"踏板没有响应，更改未发送。",
+         In::both},
         {u"The effect data could not be loaded. Please reinstall the software.",
          u"无法加载效果数据，请重新安装软件。", In::both},
     };

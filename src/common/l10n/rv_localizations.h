@@ -41,4 +41,7 @@ struct RvMessages {
         QStringLiteral("The effect data could not be loaded. Please reinstall the software.");
     // The browser could not be started for a link.
     static inline const QString linkNotOpened = QStringLiteral("Could not open the link.");
+    // A settings window's change did not reach the pedal; its control shows the pedal's value.
+    static inline const QString changeNotSent =
+        QStringLiteral("The pedal did not answer. The change was not sent.");
 };

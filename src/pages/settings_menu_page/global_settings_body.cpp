@@ -163,7 +163,8 @@ void RvGlobalSettingsBody::send(const GlobalSettingRow& setting, int control) {
     if (clockOutSent_) basis.globalDataMIDI.clkOut = *clockOutSent_;
     const int value = setting.sent(basis, control);
     if (!GlobalDataStruct::setGlobalValueFromSoftware2(setting.subAddress, value)) {
-        // Nothing went out (no device yet): the control goes back to the record's value.
+        // Nothing went out (no device yet, or its link to the pedal ended): the control goes
+        // back to the record's value.
         qDebug().noquote() << QStringLiteral("global setting not sent: 0x%1")
                                   .arg(setting.subAddress, 4, 16, QLatin1Char('0'));
         scheduleRefresh();

@@ -7,6 +7,7 @@
 #include "multi_window/rv_global_setting_window.h"
 #include "multi_window/rv_multi_window_manager.h"
 #include "support/test_windows/settings_window_test_input.h"
+#include "widgets/common/toast.h"
 #include "widgets/controls/animation_scale.h"
 
 #include <QDir>
@@ -87,6 +88,11 @@ MultiWindowClient::CallHandler wrap(MultiWindowClient::CallHandler handler,
     // Tests drive the window faster than a user: nothing waits for an animation.
     AnimationScale::setFactor(0);
     auto calls = std::make_shared<Json>(Json::array());
+    auto toasts = std::make_shared<Json>(Json::array());
+    QObject::connect(&Toast::events(), &Toast::shown, &window,
+                     [toasts](ToastMessageType kind, const QString& text) {
+                         toasts->push_back((toString(kind) + '|' + text).toStdString());
+                     });
     QPointer<RvGlobalSettingWindow> target(&window);
     QPointer<MultiWindowClient> channel(&client);
     return [=](const QString& method, const std::optional<QString>& argument, int fromId) {
@@ -116,7 +122,8 @@ MultiWindowClient::CallHandler wrap(MultiWindowClient::CallHandler handler,
                 {"creationText", creationText.toStdString()},
                 {"rssKb", statusKb("VmRSS:")},
                 {"rssFileKb", statusKb("RssFile:")},
-                {"sockets", socketsToMain()}};
+                {"sockets", socketsToMain()},
+                {"toasts", *toasts}};
             channel->invoke(0, method, QString::fromStdString(state.dump()));
         } else if (method == QLatin1String("test.setEQValue")) {
             if (target->globalEQModel)

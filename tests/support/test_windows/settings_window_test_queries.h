@@ -15,7 +15,8 @@ class RvGlobalSettingWindow;
 //   "test.state"       the kind, the shown title and visibility, the calls received so far, the
 //                      handle of the current device, the equaliser and global records, the
 //                      creation text, the process's resident memory and the sockets it holds
-//                      to the main window, and the title on its title bar ("windowTitle")
+//                      to the main window, the title on its title bar ("windowTitle") and
+//                      the toasts shown so far ("toasts", "ToastMessageType.<kind>|text")
 //   "test.setEQValue"  "number,value": the equaliser page's edit of one value, sent to the pedal
 //   "test.notifyMain"  JSON [method, argument or null]: a page's call to the main window
 //   "test.close"       closes the window as the user would
