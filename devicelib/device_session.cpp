@@ -30,8 +30,11 @@ constexpr auto kPingAfter = 1000ms;
 constexpr int kReaderPollMs = 250;
 // A send that finds the socket full waits this long before it looks again whether to go on.
 constexpr timeval kSendTimeout{0, 250000};
-// A disconnect lets the pedal read what was sent for at most this long.
+// A disconnect lets the pedal read what was sent for at most this long...
 constexpr auto kCloseWait = 1000ms;
+// ...unless it has been silent this long already (a pedal that is there answers the keep-alive
+// frame within a second).
+constexpr auto kSilentAtClose = 2000ms;
 // A handshake that ended after its open gave up is kept this long for the next open.
 constexpr auto kKeptFor = 5s;
 
@@ -201,6 +204,14 @@ DeviceSession::~DeviceSession() {
         std::lock_guard lock(mutex_);
         closing_ = true;
         closeBy_ = Clock::now() + kCloseWait;
+        // A pedal that has said and taken nothing for a while is not waited for: what is queued
+        // goes, and hanging up tells the pedal to carry out nothing it still holds of it, as when
+        // the silence runs out (a settings window closed because the pedal was taken for gone).
+        if (linked_ && alive_ && Clock::now() - lastHeard_.load() >= kSilentAtClose) {
+            alive_ = false;
+            outgoing_.clear();
+            shutdown(fd_, SHUT_RDWR);
+        }
         wake_.notify_all();
     }
     // The writer sends what is queued and closes the sending side; the reader then sees the
@@ -319,6 +330,7 @@ void DeviceSession::writerLoop() {
 void DeviceSession::readerLoop() {
     wire::FrameParser parser;
     auto lastHeard = Clock::now();
+    lastHeard_ = lastHeard;
     int unread = 0;  // bytes sent that the pedal has not read yet, when last looked at
     bool asked = false;
     bool silent = false;
@@ -330,6 +342,7 @@ void DeviceSession::readerLoop() {
         if (ready > 0) {
             if (!readAvailable(parser)) break;
             lastHeard = now;
+            lastHeard_ = now;
             asked = false;
             continue;
         }
@@ -340,7 +353,7 @@ void DeviceSession::readerLoop() {
         // A pedal that reads what is sent is there, even when it has nothing to say.
         int nowUnread = 0;
         if (ioctl(fd_, SIOCOUTQ, &nowUnread) == 0) {
-            if (nowUnread < unread) lastHeard = now;
+            if (nowUnread < unread) lastHeard_ = lastHeard = now;
             unread = nowUnread;
         }
         if (now - lastHeard >= kSilentFor) {

@@ -54,7 +54,7 @@ public:
     static std::shared_ptr<DeviceSession> attach(std::uint64_t token);
 
     // Sends what is queued, then closes the connection once the pedal has read it, or at the
-    // latest after a second.
+    // latest after a second; a pedal silent for two seconds already is hung up on at once.
     ~DeviceSession();
     DeviceSession(const DeviceSession&) = delete;
     DeviceSession& operator=(const DeviceSession&) = delete;
@@ -108,6 +108,8 @@ private:
     std::atomic<bool> closing_{false};
     std::atomic<Clock::time_point> closeBy_{Clock::time_point::max()};
     std::atomic<bool> linked_{false};  // the handshake is done
+    std::atomic<Clock::time_point> lastHeard_{
+        Clock::now()};  // the pedal last said or took something
 
     std::mutex mutex_;  // guards everything below
     std::condition_variable wake_;

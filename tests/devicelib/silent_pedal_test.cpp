@@ -154,3 +154,35 @@ TEST_F(SilentPedalTest, ADisconnectNeverWaitsAndWhatWasSentBeforeItReachesAPedal
     EXPECT_LT(timed([&] { host.disConnectDevice(stuck); }), kMoment);
     handles.clear();
 }
+
+// A session closed while its pedal has been silent for a while (a settings window that the
+// main window closes because the pedal was taken for gone) leaves nothing for it to carry out;
+// one whose pedal answers is closed after all it was sent, even after an idle spell.
+TEST_F(SilentPedalTest, AClosingSessionHangsUpOnAPedalSilentForTwoSeconds) {
+    void* h = open(441);
+    ASSERT_NE(h, nullptr);
+    received();
+    std::this_thread::sleep_for(1500ms);  // idle, the keep-alive answered
+    for (int i = 0; i < 5; ++i) host.send(h, kUnknownWrite, {1}, 18);
+    host.disConnectDevice(h);
+    handles.clear();
+    std::string lines;
+    EXPECT_TRUE(waitFor([&] {
+        lines += received();
+        return std::count(lines.begin(), lines.end(), '\n') >= 5;
+    }));
+
+    void* quiet = open(442);
+    ASSERT_NE(quiet, nullptr);
+    received();
+    suspend();
+    std::this_thread::sleep_for(2300ms);
+    ASSERT_TRUE(host.checkDeviceConnecting(quiet));  // not yet taken for gone
+    for (int i = 0; i < 5; ++i) host.send(quiet, kUnknownWrite, {1}, 18);
+    host.disConnectDevice(quiet);
+    handles.clear();
+    std::this_thread::sleep_for(300ms);
+    resume();
+    EXPECT_EQ(host.scanIn(), std::vector<std::int32_t>{1});  // the pedal has run on since
+    EXPECT_EQ(received(), "");
+}
