@@ -24,3 +24,9 @@ struct RvPresetExportEvent {
 struct RvPresetChangedEvent {
     std::uint64_t generation = 0;  // RvModelPresetControl::presetGeneration() from now on
 };
+
+// A preset change's wait began or ended (RvModelPresetControl::presetChangePending): the edits
+// of the preset shown are held meanwhile.
+struct RvPresetChangeWaitEvent {
+    bool pending = false;
+};

@@ -85,7 +85,7 @@ RvModelPresetControl::~RvModelPresetControl() {
 void RvModelPresetControl::cancelPending() {
     requestTimer_.stop();
     waiter_.cancelAll();
-    pendingPreset_.reset();
+    setPendingPreset(std::nullopt);
 }
 
 void RvModelPresetControl::waitForResult(std::int64_t code, Done done) {
@@ -193,7 +193,7 @@ void RvModelPresetControl::decodePresetData(std::span<const std::uint8_t> bytes)
     currentPreset = std::move(made);
     runSyncPass(currentPreset.get());
     // The preset switched to is shown from now on: its edits go to the pedal again.
-    if (pendingPreset_ == *index) pendingPreset_.reset();
+    if (pendingPreset_ == *index) setPendingPreset(std::nullopt);
     markAnotherPreset();
 }
 
@@ -342,7 +342,19 @@ void RvModelPresetControl::markAnotherPreset() {
 void RvModelPresetControl::endPresetChangeWait() {
     if (!pendingPreset_) return;
     qDebug() << "preset change given up without the record of preset" << *pendingPreset_;
-    pendingPreset_.reset();
+    setPendingPreset(std::nullopt);
+}
+
+void RvModelPresetControl::followPresetChangeWait(bool pending) {
+    // No record ends this wait (-1 is no preset's number): the main window says when it is over.
+    setPendingPreset(pending ? std::optional<int>(-1) : std::nullopt);
+}
+
+void RvModelPresetControl::setPendingPreset(std::optional<int> preset) {
+    const bool was = pendingPreset_.has_value();
+    pendingPreset_ = preset;
+    if (was != pendingPreset_.has_value())
+        GlobalEventBus::instance().fire(RvPresetChangeWaitEvent{pendingPreset_.has_value()});
 }
 
 RvKnobTarget RvModelPresetControl::knobTarget() const {

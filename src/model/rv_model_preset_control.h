@@ -76,6 +76,9 @@ public:
     // Gives the wait up without the record, as the preset list gives up waiting for a pedal that
     // does not answer a switch.
     void endPresetChangeWait();
+    // In a settings window, which sends through a link of its own: the main window says when a
+    // preset change's wait begins and ends there, and the edits of the preset shown wait alike.
+    void followPresetChangeWait(bool pending);
 
     // The 240 entries; one list object for the instance's life, refilled in place, so the
     // preset list page may hold it.
@@ -165,6 +168,7 @@ private:
     int requestedPresetIndex_ = 0;
     // The preset whose record ends the wait of a preset change: the one asked for, or the one
     // the pedal then said it switched to.
-    std::optional<int> pendingPreset_;
+    std::optional<int> pendingPreset_;  // set and cleared through setPendingPreset
+    void setPendingPreset(std::optional<int> preset);
     bool alive_ = true;
 };

@@ -192,7 +192,7 @@ bool RvModelPresetControl::changeCurretIndex(int index) {
     if (!sendCommand(RvPresetCmd::currentPreset, {{"index", int4(index)}})) return false;
     // The preset shown is on its way out: what was begun for it must not reach the next one,
     // and its edits wait for the record of the preset switched to.
-    pendingPreset_ = index;
+    setPendingPreset(index);
     markAnotherPreset();
     return true;
 }

@@ -213,7 +213,7 @@ void RvModelPresetControl::analysisPersetSingleData(std::span<const std::uint8_t
                 // The pedal has switched: until the record arrives, nothing begun for the
                 // preset shown may be sent, as it would land on the new one. A change the
                 // editor asked for waits for the record of the preset the pedal names.
-                if (pendingPreset_) pendingPreset_ = *index;
+                if (pendingPreset_) setPendingPreset(*index);
                 markAnotherPreset();
                 requestPresetWithIndex(*index);
             } else

@@ -195,6 +195,10 @@ void RvGlobalSettingWindowState::handleMethodCallback(const QString& method,
         // The main window's current preset became another one; its record follows.
         if (window_.windowKey == WindowKey::patchSettings)
             RvModelPresetControl::sharedInstance().markAnotherPreset();
+    } else if (method == QLatin1String("presetChangeWait")) {
+        // A preset change is on its way in the main window ("1") or over ("0").
+        if (window_.windowKey == WindowKey::patchSettings)
+            RvModelPresetControl::sharedInstance().followPresetChangeWait(text == "1");
     }
 }
 

@@ -69,6 +69,12 @@ RvMultiWindowManager::RvMultiWindowManager() : host_(new MultiWindowHost(this)) 
     bus.subscribe<RvPresetChangedEvent>(this, [this](const RvPresetChangedEvent&) {
         notificationWindowWithKey(WindowKey::patchSettings, QStringLiteral("presetChanged"), {});
     });
+    // Its edits would reach the preset switched to while the change is on its way, as the main
+    // window's would: they wait alike.
+    bus.subscribe<RvPresetChangeWaitEvent>(this, [this](const RvPresetChangeWaitEvent& e) {
+        notificationWindowWithKey(WindowKey::patchSettings, QStringLiteral("presetChangeWait"),
+                                  e.pending ? QStringLiteral("1") : QStringLiteral("0"));
+    });
     bus.subscribe<RvDeviceStateChangeEvent>(this, [this](const RvDeviceStateChangeEvent& e) {
         qDebug().noquote() << QStringLiteral("RvDeviceStateChangeEvent status:") +
                                   connectionStatusText(e.status);

@@ -345,6 +345,50 @@ private slots:
         QVERIFY(showsCurrentPreset(id));
     }
 
+    // The main window asks the pedal for another preset, whose answer is held back: a change
+    // made in the window meanwhile would reach the preset switched to, so it waits as the main
+    // window's edits do, and the window's edits go again once the new preset is shown.
+    void anEditWhileAPresetChangeIsOnItsWayIsHeld() {
+        const int id = openWindow();
+        QVERIFY(id > 0);
+        QVERIFY(showsCurrentPreset(id));
+        QCOMPARE(act(id, {{"tab", knobTab}}), QStringLiteral("ok"));
+        const int from = model().currentIndex;
+        const int to = from == 5 ? 6 : 5;
+        const Json knob3ToVolume = {{"choose", "KnobContent/column2/moduleField"}, {"index", 10}};
+        std::string lines;
+        QVERIFY(pedal_->control({"received"}, &lines));
+        const int waits = int(driver_.received(id, "presetChangeWait").size());
+
+        QVERIFY(pedal_->control({"delay", "1500"}));
+        QVERIFY(model().changeCurretIndex(to));  // as a click on the preset list asks
+        QVERIFY(driver_.waitForCall(id, "presetChangeWait", waits + 1));
+        QCOMPARE(act(id, knob3ToVolume), QStringLiteral("ok"));
+        QVERIFY(pedal_->control({"delay", "0"}));
+        QVERIFY(waitUntil(
+            [&] { return model().currentIndex == to && !model().presetChangePending(); }));
+        QVERIFY(showsCurrentPreset(id));
+        QVERIFY(pedal_->control({"received"}, &lines));
+        // The quick knob target sub-command 0x01020001, as its first bytes on the wire.
+        QVERIFY2(lines.find("18 10000001 01000201") == std::string::npos, lines.c_str());
+
+        QVERIFY(pedalEdit()["quickTarget"][2] != 13);
+
+        // Back on the first preset (switched on the pedal), the same edit goes at once.
+        QVERIFY(pedal_->control({"footswitch", std::to_string(from)}));
+        QVERIFY(waitUntil([&] { return model().currentIndex == from; }));
+        QVERIFY(showsCurrentPreset(id));
+        QVERIFY(pedal_->control({"received"}));
+        lines.clear();
+        QCOMPARE(act(id, knob3ToVolume), QStringLiteral("ok"));
+        QVERIFY(waitUntil([&] {
+            std::string more;
+            pedal_->control({"received"}, &more);
+            lines += more;
+            return lines.find("18 10000001 01000201") != std::string::npos;
+        }));
+    }
+
     void openedAgainAfterACloseShowsTheCurrentPreset() {
         const int id = openWindow();
         QVERIFY(id > 0);
