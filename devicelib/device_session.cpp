@@ -316,9 +316,13 @@ void DeviceSession::writerLoop() {
         // A busy pedal may leave the socket full for a while. The write waits on while the
         // session is open (the reader ends it when the pedal stays silent) and a disconnect
         // leaves it time to finish: a pedal that is gone fails it at once.
-        const bool written = wire::writeAll(fd_, o.frame, [this] {
+        bool waited = false;
+        const bool written = wire::writeAll(fd_, o.frame, [&] {
+            waited = true;
             return alive_ && (!closing_ || Clock::now() < closeBy_.load());
         });
+        // A write that found the socket full went through: the pedal read to make room.
+        if (written && waited) lastHeard_ = Clock::now();
         lock.lock();
         if (!written) {
             shutdown(fd_, SHUT_RDWR);  // the reader notices and reports the end
@@ -329,41 +333,40 @@ void DeviceSession::writerLoop() {
 
 void DeviceSession::readerLoop() {
     wire::FrameParser parser;
-    auto lastHeard = Clock::now();
-    lastHeard_ = lastHeard;
+    lastHeard_ = Clock::now();
     int unread = 0;  // bytes sent that the pedal has not read yet, when last looked at
-    bool asked = false;
+    auto asked = Clock::time_point::min();  // the keep-alive frame last queued
     bool silent = false;
     for (;;) {
         pollfd p{fd_, POLLIN, 0};
         const int ready = poll(&p, 1, kReaderPollMs);
         if (ready < 0 && errno != EINTR) break;
         const auto now = Clock::now();
+        if (closing_ && now >= closeBy_.load()) break;
         if (ready > 0) {
             if (!readAvailable(parser)) break;
-            lastHeard = now;
             lastHeard_ = now;
-            asked = false;
             continue;
         }
-        if (closing_) {
-            if (now >= closeBy_.load()) break;
-            continue;
-        }
+        if (closing_) continue;
         // A pedal that reads what is sent is there, even when it has nothing to say.
         int nowUnread = 0;
         if (ioctl(fd_, SIOCOUTQ, &nowUnread) == 0) {
-            if (nowUnread < unread) lastHeard_ = lastHeard = now;
+            if (nowUnread < unread) lastHeard_ = now;
             unread = nowUnread;
         }
-        if (now - lastHeard >= kSilentFor) {
+        const auto heard = lastHeard_.load();
+        if (now - heard >= kSilentFor) {
             silent = true;
             break;
         }
-        if (now - lastHeard >= kPingAfter && !asked) {
+        // Asked once a silence, ahead of anything still queued, so that the answer does not
+        // wait behind a long queue.
+        if (now - heard >= kPingAfter && asked < heard) {
             std::lock_guard lock(mutex_);
-            queueLocked(wire::Kind::Ping, {}, 0);
-            asked = true;
+            outgoing_.push_front(Outgoing{wire::encodeFrame(wire::Kind::Ping, {}), 0});
+            wake_.notify_all();
+            asked = now;
         }
     }
     // End of stream, a broken connection, a frame that makes no sense or a pedal that went
