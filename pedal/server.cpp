@@ -28,6 +28,12 @@ constexpr std::chrono::milliseconds kSaveInterval{250};
 
 void logLine(const std::string& text) { std::fprintf(stderr, "velmora-pedal: %s\n", text.c_str()); }
 
+// Whether the peer of `fd` has hung up (closed or shut both ways), as it stands now.
+bool hungUp(int fd) {
+    pollfd p{fd, 0, 0};
+    return poll(&p, 1, 0) == 1 && (p.revents & (POLLHUP | POLLERR));
+}
+
 std::vector<std::uint8_t> resultBody(bool ok, const std::string& message) {
     return wire::BodyWriter().u8(ok ? 1 : 0).text(message).take();
 }
@@ -101,8 +107,6 @@ void Server::run(int listenFd, int stopFd) {
             const auto it = connections_.find(fds[i].fd);
             if (it == connections_.end() || fds[i].revents == 0) continue;
             Connection& c = *it->second;
-            // A peer that hung up without closing its sending side first gave up on the
-            // pedal (it took it for gone, or it ended): nothing it left unread is carried out.
             if (fds[i].revents & (POLLHUP | POLLERR)) {
                 closeConnection(c.fd);
                 continue;
@@ -141,6 +145,19 @@ void Server::accept() {
 }
 
 void Server::readFrom(Connection& c) {
+    // A peer that hung up without closing its sending side first gave up on the pedal (it took
+    // it for gone, or it ended): nothing it left unread is carried out, nor anything sent with
+    // the handle of a session whose owner did so. Looked at now, not as the last poll saw it:
+    // a pedal suspended after its poll returned would otherwise go by a result older than the
+    // hang-up.
+    if (hungUp(c.fd)) {
+        closeConnection(c.fd);
+        return;
+    }
+    if (c.role == Role::Attached) {
+        const auto owner = sessions_.find(c.token);
+        if (owner != sessions_.end() && hungUp(owner->second)) closeConnection(owner->second);
+    }
     std::uint8_t buffer[65536];
     for (;;) {
         const ssize_t n = recv(c.fd, buffer, sizeof buffer, 0);
@@ -244,10 +261,12 @@ bool Server::handleFrame(Connection& c, const wire::Frame& f) {
         return true;
     }
     case Kind::Message:
-        return c.role != Role::Fresh && handleMessage(c, f.body);
+        if (c.role == Role::Fresh) return false;
+        return !sessionLive(c) || handleMessage(c, f.body);
     case Kind::FwBegin:
     case Kind::FwChunk:
-        return c.role != Role::Fresh && handleFirmwareFrame(c, f);
+        if (c.role == Role::Fresh) return false;
+        return !sessionLive(c) || handleFirmwareFrame(c, f);
     case Kind::Control:
         handleControl(c, f.body);
         return true;
@@ -455,6 +474,12 @@ void Server::flushDue() {
             send(*owner, wire::Kind::Reply, body);
         }
     }
+}
+
+// Whether what comes on this connection is carried out: its session has not ended. Messages
+// sent with the handle of a session that ended (its owner gone) are not carried out.
+bool Server::sessionLive(const Connection& c) const {
+    return !c.closeAfterFlush && sessions_.contains(c.token);
 }
 
 Server::Connection* Server::ownerOf(std::uint64_t token) {

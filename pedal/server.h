@@ -77,6 +77,7 @@ private:
     void writeStateNow();
     std::uint64_t newToken() const;
     Connection* ownerOf(std::uint64_t token);
+    bool sessionLive(const Connection& c) const;
 
     Protocol& protocol_;
     std::optional<StateWriter> state_;

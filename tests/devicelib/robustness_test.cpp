@@ -2,6 +2,7 @@
 #include "wire/frame.h"
 
 #include <poll.h>
+#include <signal.h>
 #include <sys/socket.h>
 #include <sys/un.h>
 #include <unistd.h>
@@ -160,4 +161,37 @@ TEST_F(LinkTest, LibraryEndsTheSessionWhenThePedalMisbehaves) {
         host.disConnectDevice(h);
         handles.pop_back();
     }
+}
+
+// A message sent with the handle of a session that the library gave up on while the pedal was
+// stopped is not carried out when the pedal runs again, whichever connection it reads first.
+TEST_F(LinkTest, WhatASenderLeftForASessionGivenUpIsNotCarriedOut) {
+    // The sender's connection gets a lower number in the pedal than the session's own.
+    const int placeholder = connectTo(pedal.socketPath());
+    ASSERT_GE(placeholder, 0);
+    void* h = open(521);
+    ASSERT_NE(h, nullptr);
+    close(placeholder);
+    std::this_thread::sleep_for(100ms);  // the pedal frees the placeholder's number
+    const int sender = connectTo(pedal.socketPath());
+    ASSERT_GE(sender, 0);
+    const auto token = static_cast<std::uint64_t>(reinterpret_cast<std::uintptr_t>(h));
+    sendBytes(sender, frame(wire::Kind::Attach, wire::BodyWriter().u64(token).take()));
+    pollfd p{sender, POLLIN, 0};
+    ASSERT_EQ(poll(&p, 1, 2000), 1);
+    std::uint8_t attached[16];
+    ASSERT_EQ(recv(sender, attached, sizeof attached, 0), 8);  // an empty Attached frame
+    std::string lines;
+    ASSERT_TRUE(pedal.control({"received"}, &lines));
+
+    ASSERT_EQ(::kill(pedal.pid(), SIGSTOP), 0);
+    sendBytes(sender,
+              frame(wire::Kind::Message, wire::BodyWriter().u32(0x7F000001).i32(18).u8(1).take()));
+    const bool given = waitFor([&] { return !host.checkDeviceConnecting(h); }, 6000ms);
+    ::kill(pedal.pid(), SIGCONT);
+    ASSERT_TRUE(given);
+    EXPECT_TRUE(closedByPeer(sender));
+    ASSERT_TRUE(pedal.control({"received"}, &lines));
+    EXPECT_EQ(lines.find("7f000001"), std::string::npos) << lines;
+    close(sender);
 }
