@@ -7,6 +7,7 @@
 
 #include <linux/sockios.h>
 #include <poll.h>
+#include <sys/eventfd.h>
 #include <sys/ioctl.h>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -24,17 +25,23 @@ using Clock = std::chrono::steady_clock;
 constexpr std::size_t kFirmwareChunk = 64 * 1024;
 // Posts made before the host registered the port wait here, at most this many.
 constexpr std::size_t kMaxUnposted = 1024;
-// After a second without a word from the pedal, it is asked whether it is still there.
-constexpr auto kPingAfter = 1000ms;
-// How often the reader looks at the time while nothing arrives.
-constexpr int kReaderPollMs = 250;
+// After this long without a word from the pedal, it is asked whether it is still there. The
+// question is asked during the host's housekeeping tick, which wakes its thread every 20 ms
+// anyway; the reader asks itself only when no tick came for kTickGrace more (a host whose
+// thread is held). The time between a stall and the question is the only slack of the verdict:
+// a pedal stalled for longer than kSilentFor plus this is given up before it runs again.
+constexpr auto kPingAfter = 250ms;
+constexpr auto kTickGrace = 250ms;
+// While the socket holds what the pedal has not read yet, the reader looks this often whether
+// it takes some; otherwise it sleeps until the pedal says something or a question is due.
+constexpr auto kTakenLookEvery = 250ms;
+// An attach that finds the pedal's queue of waiting connections full tries again this often,
+// and looks this often whether its session was closed meanwhile.
+constexpr auto kAttachRetry = 100ms;
 // A send that finds the socket full waits this long before it looks again whether to go on.
 constexpr timeval kSendTimeout{0, 250000};
-// A disconnect lets the pedal read what was sent for at most this long...
+// A disconnect lets the pedal read what was sent for at most this long.
 constexpr auto kCloseWait = 1000ms;
-// ...unless it has been silent this long already (a pedal that is there answers the keep-alive
-// frame within a second).
-constexpr auto kSilentAtClose = 2000ms;
 // A handshake that ended after its open gave up is kept this long for the next open.
 constexpr auto kKeptFor = 5s;
 
@@ -51,6 +58,13 @@ std::int32_t newId() {
 
 std::int64_t address(const void* p) {
     return static_cast<std::int64_t>(reinterpret_cast<std::intptr_t>(p));
+}
+
+// Milliseconds for poll() until `until`, rounded up; -1 (no limit) for time_point::max().
+int pollTimeout(Clock::time_point until) {
+    if (until == Clock::time_point::max()) return -1;
+    const auto left = std::chrono::ceil<std::chrono::milliseconds>(until - Clock::now()).count();
+    return static_cast<int>(std::clamp<std::int64_t>(left, 0, std::numeric_limits<int>::max()));
 }
 
 // Connects and performs one handshake frame; the connected descriptor and the answer, or
@@ -158,22 +172,31 @@ std::shared_ptr<DeviceSession> DeviceSession::open(std::int32_t inPort, std::int
         close(fd);
         return nullptr;
     }
-    std::shared_ptr<DeviceSession> s(new DeviceSession(fd, token, callbacks));
+    std::shared_ptr<DeviceSession> s(new DeviceSession(fd, token, callbacks, true));
     s->linked_ = true;
     s->start();
     return s;
 }
 
 std::shared_ptr<DeviceSession> DeviceSession::attach(std::uint64_t token) {
-    std::shared_ptr<DeviceSession> s(new DeviceSession(-1, token, Callbacks{}));
+    std::shared_ptr<DeviceSession> s(new DeviceSession(-1, token, Callbacks{}, false));
     s->start();
     std::unique_lock lock(s->mutex_);
     s->wake_.wait_for(lock, kCallWait, [&] { return s->linked_ || !s->alive_; });
     return s;
 }
 
-DeviceSession::DeviceSession(int fd, std::uint64_t token, Callbacks callbacks)
-    : fd_(fd), token_(token), callbacks_(callbacks) {}
+DeviceSession::DeviceSession(int fd, std::uint64_t token, Callbacks callbacks, bool owner)
+    : fd_(fd),
+      token_(token),
+      callbacks_(callbacks),
+      owner_(owner),
+      wakeFd_(eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK)) {}
+
+void DeviceSession::wakeReader() {
+    const std::uint64_t one = 1;
+    if (wakeFd_ >= 0) [[maybe_unused]] const auto n = write(wakeFd_, &one, sizeof one);
+}
 
 void DeviceSession::start() {
     // An attach connects on the writer thread, which starts the reader once it is linked.
@@ -181,11 +204,49 @@ void DeviceSession::start() {
     writer_ = std::thread([this] { writerLoop(); });
 }
 
-// The attach's handshake, on the writer thread; false when the pedal refused or did not answer.
+// The attach's connection and its answer. A pedal that takes connections or answers late (its
+// queue of waiting connections full, or a stall) is waited for until the session closes: whether
+// it is gone is the opening session's verdict, which closes this one's window. Nothing when no
+// pedal listens, it refuses the handle or closes the connection, or the session closed first.
+std::optional<std::pair<int, wire::Frame>> DeviceSession::attachHandshake() {
+    int fd = -1;
+    for (;;) {
+        int code = 0;
+        fd = connectToPedal(&code);
+        if (fd >= 0) break;
+        if (code != EAGAIN || pastCloseBy()) return std::nullopt;
+        std::unique_lock lock(mutex_);
+        wake_.wait_for(lock, kAttachRetry);
+    }
+    setsockopt(fd, SOL_SOCKET, SO_SNDTIMEO, &kSendTimeout, sizeof kSendTimeout);
+    const auto body = wire::BodyWriter().u64(token_).take();
+    if (!wire::writeFrame(fd, wire::Kind::Attach, body)) {
+        close(fd);
+        return std::nullopt;
+    }
+    const int sliceMs = static_cast<int>(kAttachRetry.count());
+    for (;;) {
+        pollfd p{fd, POLLIN, 0};
+        const int ready = poll(&p, 1, sliceMs);
+        if (ready < 0 && errno != EINTR) break;
+        if (ready > 0) {
+            // The answer is a few bytes, sent at once: what has begun to arrive is whole soon.
+            auto answer = wire::readFrame(fd, sliceMs * 10);
+            if (!answer) break;
+            pedalAnswered();
+            return std::make_pair(fd, std::move(*answer));
+        }
+        if (pastCloseBy()) break;
+    }
+    close(fd);
+    return std::nullopt;
+}
+
+// The attach's handshake, on the writer thread; false when it did not link.
 bool DeviceSession::attachLink() {
-    auto answer = handshake(wire::Kind::Attach, wire::BodyWriter().u64(token_).take());
+    auto answer = attachHandshake();
     std::lock_guard lock(mutex_);
-    if (!answer || answer->second.kind != wire::Kind::Attached || closing_) {
+    if (!answer || answer->second.kind != wire::Kind::Attached) {
         if (answer) close(answer->first);
         alive_ = false;
         outgoing_.clear();
@@ -202,23 +263,17 @@ bool DeviceSession::attachLink() {
 DeviceSession::~DeviceSession() {
     {
         std::lock_guard lock(mutex_);
-        closing_ = true;
         closeBy_ = Clock::now() + kCloseWait;
-        // A pedal that has said and taken nothing for a while is not waited for: what is queued
-        // goes, and hanging up tells the pedal to carry out nothing it still holds of it, as when
-        // the silence runs out (a settings window closed because the pedal was taken for gone).
-        if (linked_ && alive_ && Clock::now() - lastHeard_.load() >= kSilentAtClose) {
-            alive_ = false;
-            outgoing_.clear();
-            shutdown(fd_, SHUT_RDWR);
-        }
+        closing_ = true;
         wake_.notify_all();
     }
+    wakeReader();
     // The writer sends what is queued and closes the sending side; the reader then sees the
     // pedal close its end (it has read everything) or gives up at closeBy_.
     if (writer_.joinable()) writer_.join();
     if (reader_.joinable()) reader_.join();
     if (fd_ >= 0) close(fd_);
+    if (wakeFd_ >= 0) close(wakeFd_);
     std::lock_guard lock(mutex_);
     for (auto& [values, buffer] : unposted_)
         if (buffer) ReplyBuffers::release(buffer);
@@ -312,18 +367,23 @@ void DeviceSession::writerLoop() {
             sentIds_.push_back(o.id);
             sentWaiting_.store(true, std::memory_order_release);
         }
+        writing_ = true;
         lock.unlock();
         // A busy pedal may leave the socket full for a while. The write waits on while the
-        // session is open (the reader ends it when the pedal stays silent) and a disconnect
-        // leaves it time to finish: a pedal that is gone fails it at once.
+        // session is open (the opening session ends it when the pedal stays silent) and a
+        // disconnect leaves it time to finish: a pedal that is gone fails it at once.
         bool waited = false;
         const bool written = wire::writeAll(fd_, o.frame, [&] {
             waited = true;
-            return alive_ && (!closing_ || Clock::now() < closeBy_.load());
+            return alive_ && !pastCloseBy();
         });
-        // A write that found the socket full went through: the pedal read to make room.
-        if (written && waited) lastHeard_ = Clock::now();
+        if (written) {
+            written_ += o.frame.size();
+            // A write that found the socket full went through: the pedal read to make room.
+            if (waited) lastHeard_ = Clock::now();
+        }
         lock.lock();
+        writing_ = false;
         if (!written) {
             shutdown(fd_, SHUT_RDWR);  // the reader notices and reports the end
             return;
@@ -331,42 +391,94 @@ void DeviceSession::writerLoop() {
     }
 }
 
+// Asks the pedal whether it is there, ahead of anything still queued so that the answer does
+// not wait behind a long queue. Written here when the writer is idle, which spares it a wake; a
+// frame the socket did not take whole goes first in the queue.
+void DeviceSession::askLocked() {
+    auto frame = wire::encodeFrame(wire::Kind::Ping, {});
+    std::size_t done = 0;
+    if (!writing_ && outgoing_.empty()) {
+        const ssize_t n = ::send(fd_, frame.data(), frame.size(), MSG_DONTWAIT | MSG_NOSIGNAL);
+        if (n > 0) {
+            done = static_cast<std::size_t>(n);
+            written_ += done;
+        }
+    }
+    askedAt_ = Clock::now();
+    if (done == frame.size()) return;
+    frame.erase(frame.begin(), frame.begin() + static_cast<std::ptrdiff_t>(done));
+    outgoing_.push_front(Outgoing{std::move(frame), 0});
+    wake_.notify_all();
+}
+
+void DeviceSession::keepAlive() {
+    if (!owner_ || !alive_ || closing_ || askedAt_.load() != Clock::time_point::max() ||
+        Clock::now() - lastHeard_.load() < kPingAfter)
+        return;
+    std::lock_guard lock(mutex_);
+    if (alive_ && !closing_ && askedAt_.load() == Clock::time_point::max()) askLocked();
+}
+
+// Watches the connection for the pedal's frames and its end. The opening session also keeps the
+// verdict on the pedal: it is given up when it leaves a question unanswered for kSilentFor with
+// nothing taken of what was sent since. A sign of life (anything read from the pedal, bytes it
+// took) restarts the count: a pedal reading a long queue slowly is there.
 void DeviceSession::readerLoop() {
     wire::FrameParser parser;
     lastHeard_ = Clock::now();
-    int unread = 0;  // bytes sent that the pedal has not read yet, when last looked at
-    auto asked = Clock::time_point::min();  // the keep-alive frame last queued
+    std::uint64_t taken = 0;  // bytes the pedal had taken when last looked at
     bool silent = false;
+    constexpr auto none = Clock::time_point::max();
     for (;;) {
-        pollfd p{fd_, POLLIN, 0};
-        const int ready = poll(&p, 1, kReaderPollMs);
+        const auto heard = lastHeard_.load();
+        const auto asked = askedAt_.load();
+        // The count of a question starts at the later of the question and the last sign of life.
+        auto until = none;
+        if (closing_) {
+            until = closeBy_.load();
+        } else if (owner_) {
+            until = asked == none ? heard + kPingAfter + kTickGrace
+                                  : std::max(asked, heard) + kSilentFor;
+            int inSocket = 0;
+            if (ioctl(fd_, SIOCOUTQ, &inSocket) == 0 && inSocket > 0)
+                until = std::min(until, Clock::now() + kTakenLookEvery);
+        }
+        pollfd p[2] = {{fd_, POLLIN, 0}, {wakeFd_, POLLIN, 0}};
+        const int ready = poll(p, 2, pollTimeout(until));
         if (ready < 0 && errno != EINTR) break;
+        if (p[1].revents) {
+            std::uint64_t count = 0;
+            [[maybe_unused]] const auto n = read(wakeFd_, &count, sizeof count);
+        }
         const auto now = Clock::now();
-        if (closing_ && now >= closeBy_.load()) break;
-        if (ready > 0) {
+        if (pastCloseBy()) break;
+        if (p[0].revents) {
             if (!readAvailable(parser)) break;
             lastHeard_ = now;
-            continue;
         }
-        if (closing_) continue;
-        // A pedal that reads what is sent is there, even when it has nothing to say.
-        int nowUnread = 0;
-        if (ioctl(fd_, SIOCOUTQ, &nowUnread) == 0) {
-            if (nowUnread < unread) lastHeard_ = now;
-            unread = nowUnread;
+        if (closing_ || !owner_) continue;
+        // What the pedal took of what was sent: bytes written less those the socket still holds.
+        // Read in this order, a write between the two reads is never counted as taken.
+        const std::uint64_t sent = written_.load();
+        int inSocket = 0;
+        if (ioctl(fd_, SIOCOUTQ, &inSocket) == 0 && inSocket >= 0 &&
+            sent >= static_cast<std::uint64_t>(inSocket)) {
+            const std::uint64_t nowTaken = sent - static_cast<std::uint64_t>(inSocket);
+            if (nowTaken > taken) {
+                taken = nowTaken;
+                lastHeard_ = now;
+            }
         }
-        const auto heard = lastHeard_.load();
-        if (now - heard >= kSilentFor) {
-            silent = true;
-            break;
-        }
-        // Asked once a silence, ahead of anything still queued, so that the answer does not
-        // wait behind a long queue.
-        if (now - heard >= kPingAfter && asked < heard) {
+        const auto last = lastHeard_.load();
+        const auto question = askedAt_.load();
+        if (question != none) {
+            if (now - std::max(question, last) >= kSilentFor) {
+                silent = true;
+                break;
+            }
+        } else if (now - last >= kPingAfter + kTickGrace) {
             std::lock_guard lock(mutex_);
-            outgoing_.push_front(Outgoing{wire::encodeFrame(wire::Kind::Ping, {}), 0});
-            wake_.notify_all();
-            asked = now;
+            if (askedAt_.load() == none) askLocked();
         }
     }
     // End of stream, a broken connection, a frame that makes no sense or a pedal that went
@@ -409,6 +521,7 @@ bool DeviceSession::handleFrame(const wire::Frame& frame) {
     std::lock_guard lock(mutex_);
     switch (frame.kind) {
         case wire::Kind::Pong:
+            askedAt_ = Clock::time_point::max();  // under the lock: after the question was noted
             return true;
         case wire::Kind::Reply: {
             std::uint32_t replyAddress = 0;

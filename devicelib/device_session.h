@@ -6,10 +6,20 @@
 // it attached to with a handle that another process opened (it only sends).
 //
 // No call of the host waits on the pedal for more than a moment (kCallWait): a handshake that
-// takes longer goes on by itself and is taken by a later call. A pedal that takes nothing and
-// answers nothing for kSilentFor (keep-alive frames ask it every second) is taken for gone,
-// as an unplugged one is: what waits for it is dropped, and the connection is hung up, so that
-// the pedal carries out nothing more of it when it runs again.
+// takes longer goes on by itself and is taken by a later call.
+//
+// Whether the pedal is there is decided by the session that opened it, and only there. After a
+// quarter of a second without a word from the pedal it is asked (a keep-alive frame, which the
+// pedal answers at once whatever delays its other answers); a pedal that leaves that question
+// unanswered for kSilentFor, reading nothing of what was sent meanwhile, is taken for gone, as
+// an unplugged one is: what waits for it is dropped, and the connection is hung up, so that the
+// pedal carries out nothing more of it, nor of what other processes sent with the handle, when
+// it runs again. The silence is counted from the question, so a pedal that stalls for less than
+// kSilentFor is never given up, however long the link was quiet before; one that stalls for
+// longer is given up at most kSilentFor and a quarter of a second after the stall began.
+// A session attached from another process keeps no clock of its own: it ends only when the
+// pedal ends it (its owner went, or the pedal refused the handle) or no pedal is there to connect
+// to, so every process of the editor goes by the one verdict of the opening session.
 
 #include "devicelib/device_api.h"
 #include "wire/frame.h"
@@ -24,6 +34,7 @@
 #include <optional>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 namespace devicelib {
@@ -32,7 +43,7 @@ using namespace std::chrono_literals;
 
 // The longest a call of the host waits for the pedal.
 constexpr auto kCallWait = 30ms;
-// A pedal silent for this long is taken for gone.
+// A pedal that leaves the keep-alive question unanswered this long is taken for gone.
 constexpr auto kSilentFor = 3000ms;
 
 class DeviceSession {
@@ -50,11 +61,13 @@ public:
                                                Callbacks callbacks);
     // Joins the session another process opened. The session is there at once and queues what
     // is sent; it ends (alive() false, the queue dropped) when the pedal refuses the token or
-    // does not answer within kSilentFor. Waits kCallWait at most for the pedal's answer.
+    // closes the connection, or when no pedal listens. A pedal that is slow to take or answer
+    // the connection is waited for as long as the session lives. Waits kCallWait at most for
+    // the pedal's answer.
     static std::shared_ptr<DeviceSession> attach(std::uint64_t token);
 
     // Sends what is queued, then closes the connection once the pedal has read it, or at the
-    // latest after a second; a pedal silent for two seconds already is hung up on at once.
+    // latest after a second.
     ~DeviceSession();
     DeviceSession(const DeviceSession&) = delete;
     DeviceSession& operator=(const DeviceSession&) = delete;
@@ -64,6 +77,9 @@ public:
 
     void registerPort(std::int64_t port);
     void setProgress(ProgressCallback progress);
+    // The host's housekeeping tick: asks the pedal whether it is there when it has been quiet
+    // for a moment (an opened session only).
+    void keepAlive();
 
     // Queues one message; returns its id, or -1 when the session is gone.
     std::int32_t send(std::uint32_t address, std::int32_t type,
@@ -78,11 +94,16 @@ public:
 private:
     using Clock = std::chrono::steady_clock;
 
-    DeviceSession(int fd, std::uint64_t token, Callbacks callbacks);
+    DeviceSession(int fd, std::uint64_t token, Callbacks callbacks, bool owner);
     void start();
     bool attachLink();
+    std::optional<std::pair<int, wire::Frame>> attachHandshake();
     void readerLoop();
     bool readAvailable(wire::FrameParser& parser);
+    void askLocked();
+    void wakeReader();
+    // The session is closing and the time it leaves the pedal to read what was sent is over.
+    bool pastCloseBy() const { return closing_ && Clock::now() >= closeBy_.load(); }
     void writerLoop();
     void endLocked(bool silent);
     bool handleFrame(const wire::Frame& frame);
@@ -104,16 +125,25 @@ private:
     std::atomic<int> fd_;  // -1 while an attach connects
     const std::uint64_t token_;
     const Callbacks callbacks_;
+    const bool owner_;  // opened here: this session alone judges whether the pedal is there
+    int wakeFd_;        // an eventfd that wakes the reader from its wait (the close begins)
     std::atomic<bool> alive_{true};
     std::atomic<bool> closing_{false};
     std::atomic<Clock::time_point> closeBy_{Clock::time_point::max()};
     std::atomic<bool> linked_{false};  // the handshake is done
     std::atomic<Clock::time_point> lastHeard_{
         Clock::now()};  // the pedal last said or took something
+    // Bytes handed to the socket, counted once written; with what the socket still holds
+    // unread, it tells how much the pedal has taken.
+    std::atomic<std::uint64_t> written_{0};
+    // The keep-alive question left unanswered, or time_point::max(); set and cleared under the
+    // lock, read without it.
+    std::atomic<Clock::time_point> askedAt_{Clock::time_point::max()};
 
     std::mutex mutex_;  // guards everything below
     std::condition_variable wake_;
     std::deque<Outgoing> outgoing_;
+    bool writing_ = false;  // the writer is handing a frame to the socket
     std::vector<std::int32_t> sentIds_;
     std::atomic<bool> sentWaiting_{false};  // sentIds_ holds ids; also read without the lock
     std::optional<std::int64_t> port_;

@@ -41,12 +41,13 @@ VELMORA_EXPORT void registerSendPort(void* handle, std::int64_t port) {
     if (auto s = SessionRegistry::find(handle)) s->registerPort(port);
 }
 
-// Mode 9 (no handle): the library's own housekeeping. Mode 0: the device's send-done notices.
-// Mode 2: the next chunk of a firmware transfer.
+// Mode 9 (no handle): the library's own housekeeping, keep-alive questions included. Mode 0:
+// the device's send-done notices. Mode 2: the next chunk of a firmware transfer.
 VELMORA_EXPORT void timerCallback(void* handle, std::int32_t mode) {
     if (!handle) {
         devicelib::ReplyBuffers::prune();
         devicelib::ScanProbe::deliverReady();
+        SessionRegistry::keepAlive();
         return;
     }
     auto s = SessionRegistry::find(handle);

@@ -100,11 +100,12 @@ void report(const std::string& line) {
 
 }  // namespace
 
-int connectToPedal() {
+int connectToPedal(int* code) {
     const std::string path = wire::socketPath();
     wire::ConnectError error;
     const int fd = wire::connectSocket(path, &error);
     if (fd < 0) report(describe(path, error));
+    if (code) *code = error.code;
     return fd;
 }
 

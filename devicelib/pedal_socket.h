@@ -10,8 +10,9 @@
 
 namespace devicelib {
 
-// A connected, close-on-exec descriptor to the pedal, or -1. Never waits.
-int connectToPedal();
+// A connected, close-on-exec descriptor to the pedal, or -1 with connect()'s errno in `code`
+// when it is given (EAGAIN: the pedal's queue of waiting connections is full). Never waits.
+int connectToPedal(int* code = nullptr);
 // The pedal took a connection but did not answer it in time.
 void reportSilentPedal();
 // The pedal answered: each reason may be printed again when it comes back.

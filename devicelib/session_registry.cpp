@@ -111,6 +111,12 @@ std::shared_ptr<DeviceSession> SessionRegistry::findOrAttach(void* handle) {
     return kept;
 }
 
+void SessionRegistry::keepAlive() {
+    Registry& r = registry();
+    std::lock_guard lock(r.mutex);
+    for (auto& [handle, session] : r.sessions) session->keepAlive();
+}
+
 std::shared_ptr<DeviceSession> SessionRegistry::remove(void* handle) {
     Registry& r = registry();
     std::lock_guard lock(r.mutex);

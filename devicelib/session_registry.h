@@ -18,6 +18,8 @@ public:
     // Ends a session on a thread of its own (a close lets the pedal read what was sent, which
     // may take up to a second), so that the caller goes on at once.
     static void closeLater(std::shared_ptr<DeviceSession> session);
+    // The housekeeping tick of every session (the keep-alive question).
+    static void keepAlive();
 };
 
 }  // namespace devicelib

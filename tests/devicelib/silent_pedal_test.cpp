@@ -155,10 +155,11 @@ TEST_F(SilentPedalTest, ADisconnectNeverWaitsAndWhatWasSentBeforeItReachesAPedal
     handles.clear();
 }
 
-// A session closed while its pedal has been silent for a while (a settings window that the
-// main window closes because the pedal was taken for gone) leaves nothing for it to carry out;
-// one whose pedal answers is closed after all it was sent, even after an idle spell.
-TEST_F(SilentPedalTest, AClosingSessionHangsUpOnAPedalSilentForTwoSeconds) {
+// A session closed while its pedal stalls, within the bound of a gone pedal, leaves what it sent
+// to the pedal that runs again within the closing second; so does one closed after an idle spell.
+// (What a settings window sent with the handle of a session given up is not carried out: the
+// pedal sees that its owner hung up.)
+TEST_F(SilentPedalTest, AClosingSessionLeavesWhatItSentToAPedalThatRunsAgainSoon) {
     void* h = open(441);
     ASSERT_NE(h, nullptr);
     received();
@@ -172,17 +173,23 @@ TEST_F(SilentPedalTest, AClosingSessionHangsUpOnAPedalSilentForTwoSeconds) {
         return std::count(lines.begin(), lines.end(), '\n') >= 5;
     }));
 
-    void* quiet = open(442);
-    ASSERT_NE(quiet, nullptr);
+    void* stalled = open(442);
+    ASSERT_NE(stalled, nullptr);
     received();
     suspend();
     std::this_thread::sleep_for(2300ms);
-    ASSERT_TRUE(host.checkDeviceConnecting(quiet));  // not yet taken for gone
-    for (int i = 0; i < 5; ++i) host.send(quiet, kUnknownWrite, {1}, 18);
-    host.disConnectDevice(quiet);
+    ASSERT_TRUE(host.checkDeviceConnecting(stalled));  // not taken for gone
+    for (int i = 0; i < 5; ++i) host.send(stalled, kUnknownWrite, {1}, 18);
+    host.disConnectDevice(stalled);
     handles.clear();
     std::this_thread::sleep_for(300ms);
     resume();
-    EXPECT_EQ(host.scanIn(), std::vector<std::int32_t>{1});  // the pedal has run on since
-    EXPECT_EQ(received(), "");
+    lines.clear();
+    EXPECT_TRUE(waitFor([&] {
+        lines += received();
+        return std::count(lines.begin(), lines.end(), '\n') >= 5;
+    }));
+    std::string five;
+    for (int i = 0; i < 5; ++i) five += "18 7f000001 01\n";
+    EXPECT_EQ(lines, five);
 }

@@ -1,0 +1,167 @@
+// A pedal that stalls for a moment: the pedal process held back with SIGSTOP for a given time
+// and let go with SIGCONT, on an idle link and during a knob drag. A stall shorter than the
+// bound of a gone pedal (3 s) never ends the session, and what was sent meanwhile is carried
+// out once the pedal runs; a longer one is given up soon after the bound, counted from the
+// moment the pedal stopped, and nothing sent after that moment is carried out.
+
+#include "devicelib/link_fixture.h"
+
+#include <signal.h>
+
+#include <algorithm>
+#include <atomic>
+#include <optional>
+#include <thread>
+
+using namespace std::chrono_literals;
+using Clock = std::chrono::steady_clock;
+
+namespace {
+
+constexpr std::uint32_t kGlobalRecord = 0x11000000;
+// The bound of a gone pedal.
+constexpr auto kSilentBound = 3000ms;
+// A write of an address the pedal knows nothing of: taken without an answer, noted in its
+// journal with its one byte, 00 before the stall and 01 during it.
+constexpr std::uint32_t kUnknownWrite = 0x7F000001;
+const std::string kDuringLine = "18 7f000001 01\n";
+
+// A knob drag sends a change this often.
+constexpr auto kDragStep = 20ms;
+// The quiet before an idle stall: the last thing heard is the answer to a read this long before,
+// the keep-alive not asked yet. Silence counted from the last thing heard gives the pedal up
+// 2.1 s into the stall.
+constexpr auto kQuietBefore = 900ms;
+
+struct Stall {
+    const char* name;
+    bool dragging;
+    std::chrono::milliseconds length;
+};
+
+void PrintTo(const Stall& s, std::ostream* out) {
+    *out << s.name;
+}
+
+class StallTest : public LinkTest, public ::testing::WithParamInterface<Stall> {
+protected:
+    // The library's housekeeping tick, every 20 ms on a thread of its own, as the editor's
+    // thread gives it.
+    void SetUp() override {
+        LinkTest::SetUp();
+        ticker_ = std::thread([this] {
+            while (!stopTicking_) {
+                host.timerCallback(nullptr, 9);
+                std::this_thread::sleep_for(20ms);
+            }
+        });
+    }
+    void TearDown() override {
+        if (stopped_) ::kill(pedal.pid(), SIGCONT);
+        stopTicking_ = true;
+        ticker_.join();
+        LinkTest::TearDown();
+    }
+    // What the pedal received since the last look, one message a line.
+    std::string received() {
+        std::string lines;
+        EXPECT_TRUE(pedal.control({"received"}, &lines));
+        return lines.starts_with("nothing received") ? std::string() : lines;
+    }
+    static long count(const std::string& lines, const std::string& line) {
+        long n = 0;
+        for (auto at = lines.find(line); at != std::string::npos; at = lines.find(line, at + 1))
+            ++n;
+        return n;
+    }
+    void stop() {
+        ASSERT_EQ(::kill(pedal.pid(), SIGSTOP), 0);
+        stopped_ = true;
+    }
+    void letGo() {
+        ::kill(pedal.pid(), SIGCONT);
+        stopped_ = false;
+    }
+    bool stopped_ = false;
+    std::atomic<bool> stopTicking_{false};
+    std::thread ticker_;
+};
+
+}  // namespace
+
+TEST_P(StallTest, IsGoneOnlyPastTheBoundCountedFromTheStall) {
+    const Stall stall = GetParam();
+    const bool gone = stall.length > kSilentBound;
+    void* h = open(601);
+    ASSERT_NE(h, nullptr);
+    host.send(h, kGlobalRecord, {});
+    ASSERT_TRUE(pump(601, [] { return !LibraryHost::replies.empty(); }));
+    if (stall.dragging) {
+        for (auto until = Clock::now() + 1s; Clock::now() < until;) {
+            host.send(h, kUnknownWrite, {0}, 18);
+            std::this_thread::sleep_for(kDragStep);
+        }
+    } else {
+        std::this_thread::sleep_for(kQuietBefore);
+    }
+    received();
+
+    stop();
+    const auto began = Clock::now();
+    long sentDuring = 0;
+    std::optional<Clock::duration> givenUpAfter;
+    while (Clock::now() - began < stall.length) {
+        if (!host.checkDeviceConnecting(h)) {
+            givenUpAfter = Clock::now() - began;
+            break;
+        }
+        if (stall.dragging && host.send(h, kUnknownWrite, {1}, 18) > 0) ++sentDuring;
+        std::this_thread::sleep_for(kDragStep);
+    }
+    if (!gone) {
+        letGo();
+        EXPECT_FALSE(givenUpAfter) << "given up after "
+                                   << std::chrono::duration_cast<std::chrono::milliseconds>(
+                                          *givenUpAfter)
+                                          .count()
+                                   << " ms";
+        // A read sent after the stall is answered after everything sent during it.
+        LibraryHost::replies.clear();
+        host.send(h, kGlobalRecord, {});
+        EXPECT_TRUE(pump(601, [] { return !LibraryHost::replies.empty(); }, 5s));
+        EXPECT_TRUE(host.checkDeviceConnecting(h));
+        EXPECT_TRUE(LibraryHost::states.empty());
+        EXPECT_EQ(count(received(), kDuringLine), sentDuring);
+        return;
+    }
+    // Held back until it is given up (the verdict may come after the stall's own length).
+    if (!givenUpAfter && waitFor([&] { return !host.checkDeviceConnecting(h); }, 5s))
+        givenUpAfter = Clock::now() - began;
+    letGo();
+    ASSERT_TRUE(givenUpAfter);
+    const auto after = std::chrono::duration_cast<std::chrono::milliseconds>(*givenUpAfter);
+    // At the bound or later (a question asked a moment before the stall counts from then), and
+    // before the pedal of a stall of 3.5 s runs again.
+    EXPECT_GE(after, kSilentBound - 100ms);
+    EXPECT_LT(after, kSilentBound + 450ms);
+    EXPECT_TRUE(pump(601, [] { return !LibraryHost::states.empty(); }));
+    host.disConnectDevice(h);
+    handles.clear();
+    // Nothing sent during the stall reaches the pedal, which serves on.
+    void* again = open(602);
+    ASSERT_NE(again, nullptr);
+    LibraryHost::replies.clear();
+    host.send(again, kGlobalRecord, {});
+    EXPECT_TRUE(pump(602, [] { return !LibraryHost::replies.empty(); }));
+    EXPECT_EQ(count(received(), kDuringLine), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    IdleAndDragging, StallTest,
+    ::testing::Values(Stall{"idle_1500ms", false, 1500ms}, Stall{"idle_2400ms", false, 2400ms},
+                      Stall{"idle_3500ms", false, 3500ms}, Stall{"idle_5000ms", false, 5000ms},
+                      Stall{"dragging_1500ms", true, 1500ms},
+                      Stall{"dragging_2400ms", true, 2400ms},
+                      Stall{"dragging_3500ms", true, 3500ms},
+                      Stall{"dragging_5000ms", true, 5000ms}),
+    [](const ::testing::TestParamInfo<Stall>& info) { return std::string(info.param.name); });
