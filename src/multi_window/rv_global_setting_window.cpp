@@ -235,20 +235,18 @@ void RvGlobalSettingWindowState::sendThroughLink() {
                                                          ? std::nullopt
                                                          : std::optional(message.params))
                  : rvSendMessage(message.address, message.params);
-        if (!read) {
-            if (sent)
-                changeUnanswered_ = true;
-            else
-                changeNotSent();
-        }
+        if (!read && !sent) changeNotSent();
         return sent;
     });
 }
 
 void RvGlobalSettingWindowState::linkEnded() {
     device = nullptr;
-    // What waited in the library for the pedal was dropped with the link.
-    if (changeUnanswered_) changeNotSent();
+    // The pedal ended the session the window sent with: the main window's is over too, and it
+    // closes its settings windows as at an unplug. The window does not wait for that, so it
+    // never stays open with a link that sends nothing.
+    qDebug().noquote() << "the pedal ended the session: the window closes";
+    window_.close();
 }
 
 void RvGlobalSettingWindowState::changeNotSent() {
@@ -256,7 +254,6 @@ void RvGlobalSettingWindowState::changeNotSent() {
     if (std::exchange(notSentPending_, true)) return;
     QTimer::singleShot(0, this, [this] {
         notSentPending_ = false;
-        changeUnanswered_ = false;
         if (window_.retakeRecord()) recordTaken();
         ExToast::showWarningToast(rvTr(RvMessages::changeNotSent));
     });
@@ -277,7 +274,6 @@ void RvGlobalSettingWindowState::refreshUI(const QString& text) {
 }
 
 void RvGlobalSettingWindowState::recordTaken() {
-    changeUnanswered_ = false;
     if (window_.windowKey == WindowKey::patchSettings)
         RvModelPresetControl::sharedInstance().currentPreset = window_.preset;
     emit window_.dataChanged();

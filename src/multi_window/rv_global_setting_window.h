@@ -87,7 +87,7 @@ public:
     // Makes the run's records send through the window's link; the run calls it once. A change
     // that cannot go out (no handle yet, or the link ended) is not shown: the page goes back to
     // the last record the main window sent and the user is told that the pedal did not answer.
-    // So is a change that was waiting for the pedal when the link ended.
+    // A link that ended closes the window.
     void sendThroughLink();
 
     // The device made around the last handle received; the first one received stays the
@@ -108,8 +108,6 @@ private:
     RvGlobalSettingWindow& window_;
     SettingsWindowLink link_;
     bool sendingThroughLink_ = false;
-    // A change went out since the main window's last record, whose answer brings the next one.
-    bool changeUnanswered_ = false;
     bool notSentPending_ = false;
 };
 

@@ -9,10 +9,12 @@ class RvDevice;
 // window sent it: the device library joins the main window's session with it in the
 // background, and what is sent waits in the library until the pedal takes it. The link is
 // started as soon as the handle arrives, so that the first change does not wait for it, and
-// checked every second while the run has a device. A link that the library reports ended (the
-// pedal refused the handle, or answered nothing for a few seconds, which drops what was
-// waiting) drops the run's devices, so that nothing more goes out through it, and is told by
-// `ended`. The main window closes the run soon after when its own link ended too.
+// checked every second while the run has a device. The link keeps no verdict of its own on a
+// pedal that is slow or stalled: only the main window's session decides that the pedal is gone,
+// and the main window then closes the run. The library reports the link ended only when the
+// pedal ended it (the main window's session is over, the pedal refused the handle or went
+// away); the run's devices are dropped then, so that nothing more goes out through it, and
+// `ended` tells the run.
 class SettingsWindowLink : public QObject {
     Q_OBJECT
 public:

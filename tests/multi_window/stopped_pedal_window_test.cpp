@@ -19,7 +19,9 @@
 #include "support/settings_window_driver.h"
 #include "top_bar/connected_app.h"
 
+#include <QDir>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QPushButton>
 #include <QtTest>
 
@@ -39,11 +41,30 @@ namespace {
 // Longer than the window may take for a click or a query: the old library held the window
 // thread for 2 s on the first change beside a stopped pedal.
 constexpr qint64 kAtOnceMs = 500;
-const QString kNotSentToast =
-    QStringLiteral("ToastMessageType.warning|") + RvMessages::changeNotSent;
 
 // The head of the pedal's journal line of the first read of a load (the preset list).
 constexpr const char* kLoadLine = "17 10000001 00000a01";
+
+// The settings window processes of this test that run (started, not ended).
+int runningWindowProcesses() {
+    int running = 0;
+    QDir tasks(QStringLiteral("/proc/self/task"));
+    for (const QString& task : tasks.entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+        QFile children(tasks.filePath(task) + QStringLiteral("/children"));
+        if (!children.open(QIODevice::ReadOnly)) continue;
+        for (const QByteArray& pid : children.readAll().split(' ')) {
+            if (pid.trimmed().isEmpty()) continue;
+            QFile stat(QStringLiteral("/proc/%1/stat").arg(QString::fromLatin1(pid.trimmed())));
+            QFile command(QStringLiteral("/proc/%1/cmdline").arg(QString::fromLatin1(pid.trimmed())));
+            if (!stat.open(QIODevice::ReadOnly) || !command.open(QIODevice::ReadOnly)) continue;
+            const QByteArray state = stat.readAll();
+            const qsizetype close = state.lastIndexOf(')');
+            const bool ended = close < 0 || state.mid(close + 2, 1) == "Z";
+            if (!ended && command.readAll().contains("velmora-test-windows")) ++running;
+        }
+    }
+    return running;
+}
 
 int field(const Json& memory, const char* part, const char* key, int index = -1) {
     if (!memory.contains(part) || !memory[part].contains(key)) return -999;
@@ -132,6 +153,21 @@ void addControlRows() {
     QTest::newRow("Preset Settings, footswitch A's tap") << 2;
 }
 
+// Each control with stalls of the given lengths, in milliseconds.
+void addStallRows(std::initializer_list<int> lengths) {
+    QTest::addColumn<int>("which");
+    QTest::addColumn<int>("stallMs");
+    const char* names[] = {"Global Settings", "Global EQ", "Preset Settings"};
+    for (int which = 0; which < 3; ++which)
+        for (const int ms : lengths)
+            QTest::newRow(qPrintable(QStringLiteral("%1, %2 ms").arg(names[which]).arg(ms)))
+                << which << ms;
+}
+
+// Before a stall the link has been quiet this long: the last thing heard from the pedal is the
+// window's own load, the keep-alive question not yet due.
+constexpr int kQuietBeforeMs = 900;
+
 }  // namespace
 
 class StoppedPedalWindowTest : public QObject {
@@ -151,12 +187,6 @@ class StoppedPedalWindowTest : public QObject {
         if (stopped_) ::kill(app_.pedal().pid(), SIGCONT);
         stopped_ = false;
     }
-    // Lets the pedal go once it has been stopped for `ms`.
-    void letPedalGoAfter(qint64 ms) {
-        while (stoppedFor_.elapsed() < ms) QTest::qWait(10);
-        letPedalGo();
-    }
-
     // The user's change; what went wrong, or nothing when the window took it at once.
     QString changeAtOnce(int id, const Control& c, int before) {
         QElapsedTimer took;
@@ -277,14 +307,18 @@ private slots:
         driver_.closeAll();
     }
 
-    void aChangeWhileThePedalIsStoppedReachesItWhenItRuns_data() { addControlRows(); }
+    // A stall shorter than the bound of a gone pedal, after a quiet spell: the main window and
+    // the settings window both keep the pedal, and the change made during the stall reaches it.
+    void aChangeWhileThePedalIsStoppedReachesItWhenItRuns_data() { addStallRows({1500, 2400}); }
     void aChangeWhileThePedalIsStoppedReachesItWhenItRuns() {
         QFETCH(int, which);
+        QFETCH(int, stallMs);
         const Control& c = control(which);
         const int id = openWindow(c.key);
         QVERIFY(id > 0);
         const int before = c.loaded();
         const int after = c.changedTo(before);
+        QTest::qWait(kQuietBeforeMs);
 
         QVERIFY(stopPedal());
         QCOMPARE(changeAtOnce(id, c, before), QString());
@@ -293,78 +327,110 @@ private slots:
         took.start();
         QCOMPARE(shown(id, c), c.shownFor(after));
         QVERIFY2(took.elapsed() < kAtOnceMs, qPrintable(QString::number(took.elapsed())));
-        // Stopped long enough for the change to wait, well inside the bound of a gone pedal.
-        letPedalGoAfter(1200);
+        bool keptThroughout = true;
+        while (stoppedFor_.elapsed() < stallMs) {
+            keptThroughout = keptThroughout && mainConnected() &&
+                             registry().getAllSubWindowsIds().contains(id);
+            QTest::qWait(20);
+        }
+        letPedalGo();
+        QVERIFY(keptThroughout);
 
         QVERIFY(pedalHolds(c, after));
         QVERIFY(waitUntil([&] { return shown(id, c) == c.shownFor(after); }));
         QVERIFY(mainConnected());
         QVERIFY(registry().getAllSubWindowsIds().contains(id));
         QCOMPARE(driver_.state(id)["toasts"], Json::array());
+        // And the window goes on working: the next change goes straight to the pedal.
+        QCOMPARE(changeAtOnce(id, c, after), QString());
+        QVERIFY(pedalHolds(c, c.changedTo(after)));
     }
 
-    void aPedalStoppedForLongClosesTheWindowAndNothingLands_data() { addControlRows(); }
+    // A stall longer than the bound: the main window gives the pedal up while it is still
+    // stopped, soon after the bound, and closes the window, as at an unplug.
+    void aPedalStoppedForLongClosesTheWindowAndNothingLands_data() { addStallRows({3500, 5000}); }
     void aPedalStoppedForLongClosesTheWindowAndNothingLands() {
         QFETCH(int, which);
+        QFETCH(int, stallMs);
         const Control& c = control(which);
         const int id = openWindow(c.key);
         QVERIFY(id > 0);
         const int before = c.loaded();
         received();  // forget what came before
+        QTest::qWait(kQuietBeforeMs);
 
         QVERIFY(stopPedal());
         QCOMPARE(changeAtOnce(id, c, before), QString());
-        // Taken for gone: the main window shows its no-device page and closes the window, as
-        // at an unplug, while the pedal is still stopped.
-        QVERIFY(waitUntil([&] { return !mainConnected(); }, 10000));
+        // The main window shows the verdict at its next check of the device, once a second: so
+        // it may come after a pedal stalled for a little over the bound runs again.
+        qint64 givenUp = -1;
+        while (stoppedFor_.elapsed() < stallMs) {
+            if (givenUp < 0 && !mainConnected()) givenUp = stoppedFor_.elapsed();
+            QTest::qWait(10);
+        }
+        letPedalGo();
+        if (givenUp < 0 && waitUntil([&] { return !mainConnected(); }, 3000))
+            givenUp = stoppedFor_.elapsed();
+        QVERIFY2(givenUp >= 2900 && givenUp < 4500, qPrintable(QString::number(givenUp)));
         QVERIFY(waitUntil([&] { return !registry().getAllSubWindowsIds().contains(id); }));
-        letPedalGoAfter(5000);
         checkNothingLanded(id, c, before);
     }
 
-    // The window's own link ends a moment before the main window notices the pedal gone and
-    // closes the window (each checks once a second). Here the main window is held back for
-    // that moment (its event loop does not run), so that the user meets the window in it: the
-    // change that was waiting for the pedal when the link ended goes back, and so does a
-    // change made afterwards, each time with the user told.
-    void aChangeTheLinkDidNotDeliverGoesBackAndIsTold_data() { addControlRows(); }
-    void aChangeTheLinkDidNotDeliverGoesBackAndIsTold() {
+    // One verdict: a settings window never gives the pedal up by itself. Here the main window is
+    // held back (its event loop does not run) through a stall past the bound, so that the window
+    // would be alone with the pedal if it judged it: its link holds, the change waits, nothing
+    // is refused or told. Once the main window runs it finds the pedal given up by its own
+    // session and closes the window; nothing of the change lands.
+    void onlyTheMainWindowGivesThePedalUp_data() { addControlRows(); }
+    void onlyTheMainWindowGivesThePedalUp() {
         QFETCH(int, which);
         const Control& c = control(which);
         const int id = openWindow(c.key);
         QVERIFY(id > 0);
         const int before = c.loaded();
-        const QString shownBefore = shown(id, c);
-        QCOMPARE(shownBefore, c.shownFor(before));
         received();
         const qsizetype from = driver_.calls.size();
 
         QVERIFY(stopPedal());
         post(id, c.method, c.action(before));
-        // Past the bound of a gone pedal (3 s) and the window's check after it.
         std::this_thread::sleep_for(5s);
         post(id, c.shownMethod);
         post(id, "test.state");
-        post(id, c.method, c.action(before));
-        std::this_thread::sleep_for(500ms);
-        post(id, c.shownMethod);
-        post(id, "test.state");
-
-        const QList<Json> shownAnswers = answers(id, c.shownMethod, from, 2);
-        const QList<Json> states = answers(id, "test.state", from, 2);
-        QCOMPARE(shownAnswers.size(), 2);
-        QCOMPARE(states.size(), 2);
-        const std::string told = kNotSentToast.toStdString();
-        // The change that waited: back, told, and the window holds no device any more.
-        QCOMPARE(shownIn(c, shownAnswers[0]), shownBefore);
-        QCOMPARE(states[0]["toasts"], Json::array({told}));
-        QCOMPARE(states[0]["device"], "");
-        // A change made afterwards: refused the same way.
-        QCOMPARE(shownIn(c, shownAnswers[1]), shownBefore);
-        QCOMPARE(states[1]["toasts"], Json::array({told, told}));
+        const QList<Json> shownAnswers = answers(id, c.shownMethod, from, 1);
+        const QList<Json> states = answers(id, "test.state", from, 1);
+        QCOMPARE(shownAnswers.size(), 1);
+        QCOMPARE(states.size(), 1);
+        QCOMPARE(shownIn(c, shownAnswers[0]), c.shownFor(c.changedTo(before)));
+        QCOMPARE(states[0]["toasts"], Json::array());
+        QVERIFY(states[0]["device"] != "");
+        QVERIFY(waitUntil([&] { return !mainConnected(); }));
+        QVERIFY(waitUntil([&] { return !registry().getAllSubWindowsIds().contains(id); }));
 
         letPedalGo();
         checkNothingLanded(id, c, before);
+    }
+
+    // A link that the pedal ended (here it was unplugged while the main window was held back)
+    // closes its window at once, without waiting for the main window.
+    void aWindowWhoseLinkEndedCloses_data() { addControlRows(); }
+    void aWindowWhoseLinkEndedCloses() {
+        QFETCH(int, which);
+        const Control& c = control(which);
+        const int id = openWindow(c.key);
+        QVERIFY(id > 0);
+        QCOMPARE(runningWindowProcesses(), 1);
+        QVERIFY(app_.pedal().control({"unplug"}));
+        // The window checks its link every second; the main window's loop does not run.
+        bool closedAlone = false;
+        QElapsedTimer held;
+        held.start();
+        while (!held.hasExpired(3000) && !closedAlone) {
+            std::this_thread::sleep_for(20ms);
+            closedAlone = runningWindowProcesses() == 0;
+        }
+        QVERIFY(app_.pedal().control({"replug"}));
+        QVERIFY(closedAlone);
+        QVERIFY(waitUntil([&] { return !registry().getAllSubWindowsIds().contains(id); }));
     }
 };
 
