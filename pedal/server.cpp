@@ -429,9 +429,9 @@ bool Server::control(const std::string& name, const std::vector<std::string>& ar
             return false;
         }
         writeStateNow();
-        message = (state_->failed() ? "cannot write the memory to " : "memory written to ") +
-                  state_->path();
-        return !state_->failed();
+        const std::optional<std::string> failure = state_->failure();
+        message = failure ? *failure : "memory written to " + state_->path();
+        return !failure;
     } else {
         std::vector<Reply> pushes;
         if (!protocol_.control(name, args, pushes, message)) return false;
@@ -525,10 +525,12 @@ void Server::writeState() {
     state_->write(protocol_.save());
 }
 
-// Writes what the file lacks and waits until it is on disk.
+// Writes what the file lacks and waits until it is on disk. A missing file lacks the whole
+// memory, also with no change due: the pedal started on a file that was not there yet, or the
+// file was removed since.
 void Server::writeStateNow() {
     if (!state_) return;
-    if (saveDue_ || state_->failed()) writeState();
+    if (saveDue_ || state_->failure() || state_->fileMissing()) writeState();
     state_->flush();
 }
 

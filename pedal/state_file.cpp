@@ -28,6 +28,10 @@ std::optional<nlohmann::json> StateFile::load(std::string& error) const {
     return json;
 }
 
+bool StateFile::exists() const {
+    return access(path_.c_str(), F_OK) == 0;
+}
+
 bool StateFile::save(const nlohmann::json& state, std::string& error) const {
     const std::string tmp = path_ + ".tmp";
     const std::string text = state.dump(1);
@@ -89,9 +93,9 @@ void StateWriter::flush() {
     changed_.wait(lock, [this] { return !waiting_ && !writing_; });
 }
 
-bool StateWriter::failed() const {
+std::optional<std::string> StateWriter::failure() const {
     std::lock_guard lock(mutex_);
-    return failed_;
+    return failure_;
 }
 
 void StateWriter::serve() {
@@ -109,7 +113,7 @@ void StateWriter::serve() {
         snapshot.reset();
         lock.lock();
         writing_ = false;
-        failed_ = !ok;
+        failure_ = ok ? std::nullopt : std::optional(std::move(error));
         changed_.notify_all();
     }
 }

@@ -21,6 +21,8 @@ public:
     // when it exists but is not readable JSON.
     std::optional<nlohmann::json> load(std::string& error) const;
     bool save(const nlohmann::json& state, std::string& error) const;
+    // Whether there is a file at the path, whatever it holds.
+    bool exists() const;
     const std::string& path() const { return path_; }
 
 private:
@@ -43,8 +45,10 @@ public:
     void write(nlohmann::json snapshot);
     // Returns once every snapshot handed in has been written or has failed.
     void flush();
-    // The last write failed: the file does not hold the memory last handed in.
-    bool failed() const;
+    // Why the last write failed, when it did: the file does not hold the memory last handed in.
+    std::optional<std::string> failure() const;
+    // No file at the path: the pedal started without one, or it was removed since.
+    bool fileMissing() const { return !file_.exists(); }
     const std::string& path() const { return file_.path(); }
 
 private:
@@ -56,7 +60,7 @@ private:
     std::condition_variable changed_;
     std::optional<nlohmann::json> waiting_;
     bool writing_ = false;
-    bool failed_ = false;
+    std::optional<std::string> failure_;
     bool stopping_ = false;
     std::thread thread_;  // last, so that it starts once the rest is there
 };

@@ -1,6 +1,7 @@
 // The virtual pedal's state file as a session meets it: a burst of knob changes is answered
 // without waiting for the file, the file is whole whatever ends the pedal, and it holds the last
-// change when the pedal is stopped by a signal.
+// change when the pedal is stopped by a signal. A pedal started before its file exists writes
+// its memory there when asked and when it ends, changed or not.
 
 #include "support/pedal_process.h"
 #include "wire/frame.h"
@@ -119,6 +120,13 @@ std::chrono::milliseconds burst(Session& session, int slot, int& echoes) {
     return std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - start);
 }
 
+// The memory of a pedal that was just started, as it writes it after a change that changes
+// nothing.
+json freshMemory() {
+    PedalProcess pedal;
+    return pedal.control({"overload", "0"}) ? stored(pedal) : json();
+}
+
 bool endsWithin(PedalProcess& pedal, std::chrono::seconds bound) {
     const auto deadline = Clock::now() + bound;
     while (pedal.running()) {
@@ -211,4 +219,58 @@ TEST(PedalStateFile, AStalledWriteHoldsNoAnswerBackAndAFailedOneIsReportedOnce) 
         ++reports;
     EXPECT_EQ(reports, 1u) << log;
     EXPECT_TRUE(pedal.running());
+}
+
+// Asked to write its memory, a pedal started on a state file that is not there yet writes it,
+// or says why not and fails: it never claims a file that it did not write.
+TEST(PedalStateFile, APedalStartedWithoutItsFileWritesItWhenAskedOrSaysWhyNot) {
+    const json fresh = freshMemory();
+    ASSERT_TRUE(fresh.is_object() && fresh["presets"].size() == 240u)
+        << fresh.dump().substr(0, 200);
+    for (const bool writable : {true, false}) {
+        SCOPED_TRACE(writable ? "the file can be written" : "the file cannot be written");
+        PedalProcess::Options options;
+        options.startNow = false;
+        PedalProcess pedal(options);
+        // A folder where each write makes its temporary file, to rename it over the state file.
+        if (!writable) {
+            ASSERT_EQ(mkdir((pedal.statePath() + ".tmp").c_str(), 0700), 0);
+        }
+        ASSERT_TRUE(pedal.start()) << pedal.log();
+        ASSERT_FALSE(std::filesystem::exists(pedal.statePath()));
+
+        std::string output;
+        EXPECT_EQ(pedal.control({"state"}, &output), writable) << output;
+        if (writable) {
+            EXPECT_EQ(output, "memory written to " + pedal.statePath() + "\n");
+            EXPECT_TRUE(stored(pedal) == fresh) << "the file does not hold the pedal's memory";
+        } else {
+            EXPECT_EQ(output.rfind("velmora-pedal: cannot write the state file ", 0), 0u) << output;
+            EXPECT_FALSE(std::filesystem::exists(pedal.statePath()));
+            EXPECT_TRUE(pedal.running());
+        }
+    }
+}
+
+// A pedal started on a state file that is not there yet and ended with nothing changed leaves
+// its memory in the file, and the next pedal started on it takes it.
+TEST(PedalStateFile, APedalStartedWithoutItsFileAndEndedUnchangedLeavesItsMemory) {
+    const json fresh = freshMemory();
+    ASSERT_TRUE(fresh.is_object() && fresh["presets"].size() == 240u)
+        << fresh.dump().substr(0, 200);
+    for (const int signal : {SIGTERM, SIGINT, SIGHUP}) {
+        SCOPED_TRACE(strsignal(signal));
+        PedalProcess pedal;
+        ASSERT_FALSE(std::filesystem::exists(pedal.statePath()));
+        ::kill(pedal.pid(), signal);
+        ASSERT_TRUE(endsWithin(pedal, std::chrono::seconds(10)));
+        EXPECT_TRUE(stored(pedal) == fresh) << "the file does not hold the pedal's memory";
+
+        // A pedal refuses to start on a file that holds no memory; this one goes on from it.
+        ASSERT_TRUE(pedal.start()) << pedal.log();
+        ASSERT_TRUE(pedal.control({"footswitch", "5"}));
+        const json after = stored(pedal);
+        EXPECT_EQ(after["current"], 5);
+        EXPECT_TRUE(after["presets"] == fresh["presets"]);
+    }
 }

@@ -89,6 +89,14 @@ class PresetWindowRunTest : public QObject {
     bool showsCurrentPreset(int id) {
         return waitUntil([&] { return shown(id)["record"] == currentRecord(); });
     }
+    // Switches to `preset` on the pedal (loads it again when it is the current one) and waits
+    // for its record in the main window.
+    bool showPedalPreset(int preset) {
+        const std::shared_ptr<RvModelPreset> before = model().currentPreset;
+        return pedal_->control({"footswitch", std::to_string(preset)}) && waitUntil([&] {
+                   return model().currentIndex == preset && model().currentPreset != before;
+               });
+    }
 
 private slots:
     void initTestCase() {
@@ -346,32 +354,62 @@ private slots:
     }
 
     // The main window asks the pedal for another preset, whose answer is held back: a change
-    // made in the window meanwhile would reach the preset switched to, so it waits as the main
-    // window's edits do, and the window's edits go again once the new preset is shown.
+    // made in the window meanwhile would reach the preset switched to. The window takes no input
+    // until the wait is over, as the main window's right column, so it never shows a choice that
+    // the pedal does not hold: neither while the answer is late nor when the main window gives
+    // the switch up unanswered, as its preset list does after a second. Once the new preset is
+    // shown, the window's edits go again.
+    void anEditWhileAPresetChangeIsOnItsWayIsHeld_data() {
+        QTest::addColumn<bool>("givenUp");
+        QTest::newRow("answered late") << false;
+        QTest::newRow("given up unanswered") << true;
+    }
     void anEditWhileAPresetChangeIsOnItsWayIsHeld() {
+        QFETCH(bool, givenUp);
+        // The preset as stored, whose knob 3 is not on the preset volume; each row ends with it
+        // there.
+        const int from = model().currentIndex;
+        QVERIFY(showPedalPreset(from));
         const int id = openWindow();
         QVERIFY(id > 0);
         QVERIFY(showsCurrentPreset(id));
         QCOMPARE(act(id, {{"tab", knobTab}}), QStringLiteral("ok"));
-        const int from = model().currentIndex;
+        const auto knob3 = [&] { return shown(id)["knob"][2]["module"]; };
+        const Json before = knob3();
+        QVERIFY(before["text"] != "Preset Vol");
         const int to = from == 5 ? 6 : 5;
         const Json knob3ToVolume = {{"choose", "KnobContent/column2/moduleField"}, {"index", 10}};
         std::string lines;
         QVERIFY(pedal_->control({"received"}, &lines));
         const int waits = int(driver_.received(id, "presetChangeWait").size());
 
-        QVERIFY(pedal_->control({"delay", "1500"}));
+        QVERIFY(pedal_->control({"delay", givenUp ? "2500" : "1500"}));
         QVERIFY(model().changeCurretIndex(to));  // as a click on the preset list asks
         QVERIFY(driver_.waitForCall(id, "presetChangeWait", waits + 1));
-        QCOMPARE(act(id, knob3ToVolume), QStringLiteral("ok"));
+        const QString answer = act(id, knob3ToVolume);
+        QCOMPARE(knob3(), before);
+        // The click on the field did not even open its list.
+        QCOMPARE(answer, QStringLiteral("the list did not open"));
+        if (givenUp) {
+            QTest::qWait(1000);
+            model().endPresetChangeWait();
+            QVERIFY(driver_.waitForCall(id, "presetChangeWait", waits + 2));
+            QCOMPARE(driver_.received(id, "presetChangeWait").last(), QStringLiteral("0"));
+            QCOMPARE(knob3(), before);
+        }
         QVERIFY(pedal_->control({"delay", "0"}));
-        QVERIFY(waitUntil(
-            [&] { return model().currentIndex == to && !model().presetChangePending(); }));
-        QVERIFY(showsCurrentPreset(id));
+        // Until the new preset is shown the window shows the old one, and then the new one.
+        bool unsentShown = false;
+        QVERIFY(waitUntil([&] {
+            const Json w = shown(id);
+            unsentShown |= w["knob"][2]["module"]["text"] == "Preset Vol";
+            return model().currentIndex == to && !model().presetChangePending() &&
+                   w["record"] == currentRecord();
+        }));
+        QVERIFY(!unsentShown);
         QVERIFY(pedal_->control({"received"}, &lines));
         // The quick knob target sub-command 0x01020001, as its first bytes on the wire.
         QVERIFY2(lines.find("18 10000001 01000201") == std::string::npos, lines.c_str());
-
         QVERIFY(pedalEdit()["quickTarget"][2] != 13);
 
         // Back on the first preset (switched on the pedal), the same edit goes at once.
@@ -503,12 +541,6 @@ private slots:
                 3, QString::fromStdString(pedalState()["presets"][3]["name"].get<std::string>())));
             QVERIFY(waitUntil([&] { return pedalState()["presets"][3]["expTarget"][1] == other; }));
         }
-        const auto showPedalPreset = [&](int preset) {
-            const std::shared_ptr<RvModelPreset> before = model().currentPreset;
-            return pedal_->control({"footswitch", std::to_string(preset)}) && waitUntil([&] {
-                       return model().currentIndex == preset && model().currentPreset != before;
-                   });
-        };
         QVERIFY(showPedalPreset(3));
         const int id = openWindow();
         QVERIFY(id > 0);

@@ -13,6 +13,7 @@
 #include "pages/main_window/preset_settings/footswitch_content.h"
 #include "pages/main_window/preset_settings/knob_content.h"
 #include "pages/main_window/preset_settings/preset_settings_look.h"
+#include "widgets/common/preset_change_input_gate.h"
 #include "widgets/dropdown_search/dropdown_search.h"
 
 #include <QEvent>
@@ -97,6 +98,10 @@ PresetSettingsbody::PresetSettingsbody(RvGlobalSettingWindow& window, QWidget* p
                 field->closeDropDownSearch();
             scheduleUpdate();
         });
+    // While the main window waits for another preset (the model follows its wait), the window
+    // still shows the old one and takes no input, as the main window's right column: a choice
+    // made now would be shown although nothing is sent.
+    new PresetChangeInputGate(&window_);
     retranslate();
     updatePages();
 }

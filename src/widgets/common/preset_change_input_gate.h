@@ -13,7 +13,9 @@ class QWidget;
 // switch of a few tens of milliseconds does not flicker. Input that began before the change goes
 // on; what it would send, the device model holds back.
 //
-// Watches the application's events for the life of the view it is made for.
+// Watches the application's events for the life of the view it is made for. The main window's
+// right column has one, and so has the Preset Settings window, whose model follows the main
+// window's wait (RvModelPresetControl::followPresetChangeWait).
 class PresetChangeInputGate : public QObject {
     Q_OBJECT
 public:
