@@ -145,21 +145,22 @@ void Server::accept() {
 }
 
 void Server::readFrom(Connection& c) {
-    // A peer that hung up without closing its sending side first gave up on the pedal (it took
-    // it for gone, or it ended): nothing it left unread is carried out, nor anything sent with
-    // the handle of a session whose owner did so. Looked at now, not as the last poll saw it:
-    // a pedal suspended after its poll returned would otherwise go by a result older than the
-    // hang-up.
-    if (hungUp(c.fd)) {
-        closeConnection(c.fd);
-        return;
-    }
-    if (c.role == Role::Attached) {
-        const auto owner = sessions_.find(c.token);
-        if (owner != sessions_.end() && hungUp(owner->second)) closeConnection(owner->second);
-    }
     std::uint8_t buffer[65536];
     for (;;) {
+        // A peer that hung up without closing its sending side first gave up on the pedal (it
+        // took it for gone, or it ended): nothing it left unread is carried out, nor anything
+        // sent with the handle of a session whose owner did so. Looked at before every read, not
+        // as the last poll saw it: a pedal suspended after its poll returned, or in the middle
+        // of a long read, would otherwise go by a result older than the hang-up and carry out
+        // what arrived while it stood still.
+        if (hungUp(c.fd)) {
+            closeConnection(c.fd);
+            return;
+        }
+        if (c.role == Role::Attached) {
+            const auto owner = sessions_.find(c.token);
+            if (owner != sessions_.end() && hungUp(owner->second)) closeConnection(owner->second);
+        }
         const ssize_t n = recv(c.fd, buffer, sizeof buffer, 0);
         if (n < 0 && errno == EINTR) continue;
         if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) break;
