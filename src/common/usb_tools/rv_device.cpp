@@ -4,6 +4,7 @@
 #include "common/event_bus/global_event_bus.h"
 #include "common/usb_tools/device_manager.h"
 #include "common/usb_tools/device_model_hooks.h"
+#include "common/usb_tools/rv_device_manager.h"
 #include "common/usb_tools/rv_message_manager.h"
 #include "platform/message_port.h"
 
@@ -15,8 +16,8 @@
 
 namespace {
 
-constexpr int kNormalTickMs = 50;   // mode 0
-constexpr int kUpdateTickMs = 500;  // mode 2, while a firmware transfer runs
+constexpr std::chrono::milliseconds kNormalTick{50};  // mode 0
+constexpr int kUpdateTickMs = 500;                     // mode 2, while a firmware transfer runs
 constexpr int kReadType = 17;
 constexpr int kWriteType = 18;
 
@@ -103,41 +104,52 @@ void RvDevice::sendMessageOver(int id) {
 // | (2, start) | stop the 50 ms tick; when no 500 ms tick runs, start one    |
 // | (2, stop)  | stop the 500 ms tick, then (0, start)                       |
 void RvDevice::startJuceCallbackTimer(int mode, bool stop) {
-    auto startTick = [this](std::unique_ptr<QTimer>& timer, int ms, int tickMode) {
-        if (timer && timer->isActive()) return;
-        if (!timer) {
-            timer = std::make_unique<QTimer>();
-            timer->setInterval(ms);
-            // Exact rather than coarse: Qt moves a coarse timer onto round steps of its clock,
-            // out of step with the 20 ms pump, which Qt always keeps exact. Kept exact, the tick
-            // keeps the phase of the wake that started it; started by a connection's first
-            // send, every second tick then shares a wake with the pump (about 60 wakes a second
-            // instead of 70).
-            timer->setTimerType(Qt::PreciseTimer);
-            QObject::connect(timer.get(), &QTimer::timeout, this,
-                             [this, tickMode] { tick(tickMode); });
-        }
-        if (tickMode == 0) ++normalTickStarts_;
-        timer->start();
-    };
-    auto stopTick = [](std::unique_ptr<QTimer>& timer) {
-        if (timer) timer->stop();
-    };
     if (mode == 0) {
-        if (stop) {
-            stopTick(juceTimer_);
-        } else {
-            startTick(juceTimer_, kNormalTickMs, 0);
-        }
+        if (stop)
+            stopNormalTick();
+        else
+            startNormalTick();
     } else if (mode == 2) {
         if (stop) {
-            stopTick(updateTimer_);
-            startJuceCallbackTimer(0, false);
+            if (updateTimer_) updateTimer_->stop();
+            startNormalTick();
         } else {
-            stopTick(juceTimer_);
-            startTick(updateTimer_, kUpdateTickMs, 2);
+            stopNormalTick();
+            if (!updateTimer_) {
+                updateTimer_ = std::make_unique<QTimer>();
+                updateTimer_->setInterval(kUpdateTickMs);
+                QObject::connect(updateTimer_.get(), &QTimer::timeout, this, [this] { tick(2); });
+            }
+            if (!updateTimer_->isActive()) updateTimer_->start();
         }
     }
+}
+
+// The 50 ms tick runs on the wakes of the 20 ms pump, at the pump call nearest to each 50 ms
+// step (40 and 60 ms apart in turn, 50 on average), so that it costs the thread no wake of its
+// own: a timer of its own would wake it 10 to 20 more times a second, as its phase against the
+// pump fell.
+void RvDevice::startNormalTick() {
+    if (normalTick_) return;
+    ++normalTickStarts_;
+    normalTickDue_ = std::chrono::steady_clock::now() + kNormalTick;
+    normalTick_ = QObject::connect(&RvDeviceManager::instance(), &RvDeviceManager::pumped, this,
+                                   [this] { normalTickOnPump(); });
+}
+
+void RvDevice::stopNormalTick() {
+    if (!normalTick_) return;
+    QObject::disconnect(normalTick_);
+    normalTick_ = {};
+}
+
+void RvDevice::normalTickOnPump() {
+    const auto now = std::chrono::steady_clock::now();
+    if (now < normalTickDue_ - RvDeviceManager::kPumpInterval / 2) return;
+    // Steps keep their 50 ms rhythm; after a held thread the rhythm starts again from now.
+    normalTickDue_ += kNormalTick;
+    if (normalTickDue_ <= now) normalTickDue_ = now + kNormalTick;
+    tick(0);
 }
 
 void RvDevice::tick(int mode) {
@@ -155,13 +167,13 @@ int RvDevice::startUpdateFirmware(const QString& path) {
 void RvDevice::dispose() {
     qDebug().noquote() << "RvDevice disposed";
     deviceHandle_ = nullptr;
-    if (juceTimer_) juceTimer_->stop();
+    stopNormalTick();
     if (updateTimer_) updateTimer_->stop();
     receivePort_->close();
 }
 
 bool RvDevice::normalTickRunning() const {
-    return juceTimer_ && juceTimer_->isActive();
+    return bool(normalTick_);
 }
 
 bool RvDevice::updateTickRunning() const {

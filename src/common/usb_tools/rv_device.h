@@ -5,6 +5,7 @@
 #include <QObject>
 #include <QTimer>
 
+#include <chrono>
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -60,11 +61,15 @@ public:
 
 private:
     void tick(int mode);
+    void startNormalTick();
+    void stopNormalTick();
+    void normalTickOnPump();
 
     void* deviceHandle_ = nullptr;
     std::unique_ptr<MessagePort> receivePort_;
     std::vector<RvMIDIMessageTask> taskList_;
-    std::unique_ptr<QTimer> juceTimer_;
+    QMetaObject::Connection normalTick_;  // the 50 ms tick, on the pump's calls
+    std::chrono::steady_clock::time_point normalTickDue_;
     std::unique_ptr<QTimer> updateTimer_;
     int normalTickStarts_ = 0;
 };

@@ -13,7 +13,6 @@
 
 namespace {
 
-constexpr int kPumpMs = 20;
 constexpr int kPumpMode = 9;
 constexpr int kScanMs = 1000;
 constexpr int kDelayedConnectMs = 1000;
@@ -43,11 +42,12 @@ RvDeviceManager& RvDeviceManager::instance() {
 }
 
 RvDeviceManager::RvDeviceManager() {
-    pumpTimer_.setInterval(kPumpMs);
-    connect(&pumpTimer_, &QTimer::timeout, this, [] {
+    pumpTimer_.setInterval(kPumpInterval);
+    connect(&pumpTimer_, &QTimer::timeout, this, [this] {
         GlobalEventBus::instance().flush();
         DeviceManager::instance().timerCallback(nullptr, kPumpMode);
         GlobalEventBus::instance().flush();
+        emit pumped();
     });
     pumpTimer_.start();
 }

@@ -5,6 +5,7 @@
 #include <QObject>
 #include <QTimer>
 
+#include <chrono>
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -36,6 +37,12 @@ public:
     static std::vector<std::uint8_t> startDecompressData(const std::vector<std::uint8_t>& bytes);
 
     const std::vector<std::unique_ptr<RvDevice>>& devices() const { return devices_; }
+
+    static constexpr std::chrono::milliseconds kPumpInterval{20};
+
+signals:
+    // After each pump call: the devices' own 50 ms ticks run on these wakes.
+    void pumped();
 
 private:
     RvDeviceManager();
