@@ -11,6 +11,8 @@
 #include "model/records/global_data_struct.h"
 #include "model/records/rv_model_preset.h"
 #include "model/rv_model_preset_control.h"
+#include "pages/device_connection/connection_status_controller.h"
+#include "pages/device_connection/device_connector_page.h"
 #include "pages/main_window/algorithm_model_edit/algorithm_model_edit.h"
 #include "rv_components/drum/rv_drum_widget.h"
 #include "widgets/controls/animation_scale.h"
@@ -20,10 +22,12 @@
 #include "widgets/sliders/rv_algorithm_slider.h"
 #include "widgets/sliders/rv_slider.h"
 
+#include <QElapsedTimer>
 #include <QMainWindow>
 #include <QTest>
 #include <QToolButton>
 
+#include <csignal>
 #include <functional>
 #include <optional>
 
@@ -182,6 +186,47 @@ private slots:
         const HeldSlider h = row(control, 1);
         QVERIFY2(h.control, "the control is not shown");
         leaveTheFieldWhileThePedalMoves(h, LeaveBy(how));
+    }
+
+    // A knob dragged across a stall of the pedal shorter than the bound of a gone pedal (the
+    // pedal process held back, as a busy pedal is): the editor keeps the pedal throughout, and
+    // the value the user let go of during the stall reaches it once it runs. The user holds the
+    // knob still for a moment before the stall, so the last thing heard from the pedal is older
+    // than the stall.
+    void aKnobDraggedAcrossAStallReachesThePedal_data() {
+        QTest::addColumn<int>("stallMs");
+        QTest::newRow("1500 ms") << 1500;
+        QTest::newRow("2400 ms") << 2400;
+    }
+    void aKnobDraggedAcrossAStallReachesThePedal() {
+        QFETCH(int, stallMs);
+        const HeldSlider h = knob(1);
+        QVERIFY2(h.track && h.track->isVisible(), "the slider is not shown");
+        press(h.track, -40);
+        for (int step = 0; step < 10; ++step) {
+            moveTo(h.track, pointFor(h.track, -40 + step * 0.5));
+            QTest::qWait(20);
+        }
+        QTest::qWait(900);
+        QVERIFY(::kill(f_->pedal().pid(), SIGSTOP) == 0);
+        QElapsedTimer stopped;
+        stopped.start();
+        bool connected = true;
+        for (int step = 0; stopped.elapsed() < stallMs - 300; ++step) {
+            moveTo(h.track, pointFor(h.track, -30 + (step % 10) * 0.5));
+            connected = connected && f_->app().homePage().statusController().status() ==
+                                         ConnectionStatus::connected;
+            QTest::qWait(20);
+        }
+        moveTo(h.track, pointFor(h.track, h.dragTo));
+        release(h.track);
+        while (stopped.elapsed() < stallMs) QTest::qWait(10);
+        ::kill(f_->pedal().pid(), SIGCONT);
+        QVERIFY(connected);
+        QCOMPARE(h.value(), h.dragTo);
+        QTRY_COMPARE_WITH_TIMEOUT(float(h.pedalValue().value_or(NAN)), float(h.dragTo), 5000);
+        QCOMPARE(f_->app().homePage().statusController().status(), ConnectionStatus::connected);
+        QCOMPARE(h.value(), h.dragTo);
     }
 };
 
