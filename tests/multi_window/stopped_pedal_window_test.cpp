@@ -55,7 +55,8 @@ int runningWindowProcesses() {
         for (const QByteArray& pid : children.readAll().split(' ')) {
             if (pid.trimmed().isEmpty()) continue;
             QFile stat(QStringLiteral("/proc/%1/stat").arg(QString::fromLatin1(pid.trimmed())));
-            QFile command(QStringLiteral("/proc/%1/cmdline").arg(QString::fromLatin1(pid.trimmed())));
+            QFile command(
+                QStringLiteral("/proc/%1/cmdline").arg(QString::fromLatin1(pid.trimmed())));
             if (!stat.open(QIODevice::ReadOnly) || !command.open(QIODevice::ReadOnly)) continue;
             const QByteArray state = stat.readAll();
             const qsizetype close = state.lastIndexOf(')');
@@ -199,6 +200,17 @@ class StoppedPedalWindowTest : public QObject {
             return QStringLiteral("the change took %1 ms").arg(took.elapsed());
         return {};
     }
+    // Waits until the pedal has been stopped for `ms`, then lets it go; whether the main window
+    // kept the pedal and the window stayed open throughout.
+    bool keptThroughStall(int id, qint64 ms) {
+        bool kept = true;
+        while (stoppedFor_.elapsed() < ms) {
+            kept = kept && mainConnected() && registry().getAllSubWindowsIds().contains(id);
+            QTest::qWait(20);
+        }
+        letPedalGo();
+        return kept;
+    }
     bool mainConnected() {
         return app_.app().homePage().statusController().status() == ConnectionStatus::connected;
     }
@@ -327,14 +339,7 @@ private slots:
         took.start();
         QCOMPARE(shown(id, c), c.shownFor(after));
         QVERIFY2(took.elapsed() < kAtOnceMs, qPrintable(QString::number(took.elapsed())));
-        bool keptThroughout = true;
-        while (stoppedFor_.elapsed() < stallMs) {
-            keptThroughout = keptThroughout && mainConnected() &&
-                             registry().getAllSubWindowsIds().contains(id);
-            QTest::qWait(20);
-        }
-        letPedalGo();
-        QVERIFY(keptThroughout);
+        QVERIFY(keptThroughStall(id, stallMs));
 
         QVERIFY(pedalHolds(c, after));
         QVERIFY(waitUntil([&] { return shown(id, c) == c.shownFor(after); }));
@@ -344,6 +349,55 @@ private slots:
         // And the window goes on working: the next change goes straight to the pedal.
         QCOMPARE(changeAtOnce(id, c, after), QString());
         QVERIFY(pedalHolds(c, c.changedTo(after)));
+    }
+
+    // Band 1's point of the equaliser dragged across a stall shorter than the bound: the main
+    // window and the window keep the pedal throughout, and the pedal ends up holding the point
+    // where the user let go of it.
+    void aPointDraggedAcrossAStallReachesThePedal_data() {
+        QTest::addColumn<int>("stallMs");
+        QTest::newRow("1500 ms") << 1500;
+        QTest::newRow("2400 ms") << 2400;
+    }
+    void aPointDraggedAcrossAStallReachesThePedal() {
+        QFETCH(int, stallMs);
+        const int id = openWindow(WindowKey::globalEQ);
+        QVERIFY(id > 0);
+        // Band 1's frequency and gain, as the pedal numbers its equaliser's values.
+        const auto band1 = [](const Json& values) {
+            return values.is_array() && values.size() > 10
+                       ? std::pair(values[8].get<double>(), values[10].get<double>())
+                       : std::pair(-1.0, -1.0);
+        };
+        const auto pedalBand1 = [&] { return band1(app_.pedalState()["equaliser"]["values"]); };
+        const auto before = pedalBand1();
+        const qsizetype from = driver_.calls.size();
+        QTest::qWait(kQuietBeforeMs);
+
+        post(id, "test.drag",
+             Json{{"path", "eqPoint1"}, {"dx", 80}, {"dy", -50}, {"ms", stallMs + 800}});
+        QTest::qWait(400);
+        QVERIFY(stopPedal());
+        QVERIFY(keptThroughStall(id, stallMs));
+        const QList<Json> dragged = answers(id, "test.drag", from, 1);
+        QCOMPARE(dragged.size(), 1);
+
+        // The window's record is what it shows; the pedal comes to hold the same.
+        std::pair<double, double> shownBand1;
+        QVERIFY(waitUntil([&] {
+            const Json eq = driver_.state(id)["eq"];
+            if (!eq.contains("globalEQBand1Freq") || !eq.contains("globalEQBand1Gain"))
+                return false;
+            shownBand1 = {eq["globalEQBand1Freq"].get<double>(),
+                          eq["globalEQBand1Gain"].get<double>()};
+            const auto held = pedalBand1();
+            return float(held.first) == float(shownBand1.first) &&
+                   float(held.second) == float(shownBand1.second);
+        }));
+        QVERIFY(shownBand1 != before);
+        QVERIFY(mainConnected());
+        QVERIFY(registry().getAllSubWindowsIds().contains(id));
+        QCOMPARE(driver_.state(id)["toasts"], Json::array());
     }
 
     // A stall longer than the bound: the main window gives the pedal up while it is still

@@ -6,12 +6,17 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QFileDialog>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMouseEvent>
 #include <QScrollArea>
+#include <QTimer>
+
+#include <algorithm>
+#include <memory>
 
 namespace settings_window_test_input {
 
@@ -149,6 +154,33 @@ std::optional<QString> answerFileDialog(const std::optional<QString>& path) {
         return std::nullopt;
     }
     return QStringLiteral("no file dialog is open");
+}
+
+void drag(QWidget* window, const QString& path, QPointF by, int ms,
+          std::function<void(std::optional<QString> error)> done) {
+    QWidget* widget = find(window, path);
+    if (!widget || !widget->isVisible()) {
+        done(QStringLiteral("nothing shown at ") + path);
+        return;
+    }
+    // Positions are kept on the screen: a dragged widget moves under the pointer.
+    const QPointF from =
+        widget->mapToGlobal(QPointF(widget->width() / 2.0, widget->height() / 2.0));
+    mouse(widget, QEvent::MouseButtonPress, widget->mapFromGlobal(from), Qt::LeftButton);
+    auto* steps = new QTimer(widget);
+    steps->setInterval(20);
+    auto began = std::make_shared<QElapsedTimer>();
+    began->start();
+    QObject::connect(steps, &QTimer::timeout, widget, [=] {
+        const double part = std::min(1.0, double(began->elapsed()) / std::max(1, ms));
+        const QPointF at = widget->mapFromGlobal(from + by * part);
+        mouse(widget, QEvent::MouseMove, at, Qt::LeftButton);
+        if (part < 1.0) return;
+        mouse(widget, QEvent::MouseButtonRelease, at, Qt::NoButton);
+        steps->deleteLater();
+        done(std::nullopt);
+    });
+    steps->start();
 }
 
 }  // namespace settings_window_test_input

@@ -4,6 +4,7 @@
 #include <QWidget>
 #include <nlohmann/json.hpp>
 
+#include <functional>
 #include <optional>
 
 // The user's side of the test queries: what a settings window shows, read from its widgets,
@@ -30,5 +31,10 @@ std::optional<QString> chooseItem(QWidget* window, const QString& text);
 std::optional<QString> clickButton(QWidget* window, const QString& text);
 // Answers the open file dialog: chooses `path`, or cancels without one.
 std::optional<QString> answerFileDialog(const std::optional<QString>& path);
+// A drag with the left button: pressed on the named widget's middle, moved by `by` pixels in
+// steps of 20 ms over `ms`, released there. `done` is called once released, with an error text
+// when there was nothing to drag.
+void drag(QWidget* window, const QString& path, QPointF by, int ms,
+          std::function<void(std::optional<QString> error)> done);
 
 }  // namespace settings_window_test_input

@@ -168,6 +168,22 @@ MultiWindowClient::CallHandler wrap(MultiWindowClient::CallHandler handler,
                 error = input::answerFileDialog(textOf("path"));
             // The answer comes once the click has been handled, so the caller can go on.
             channel->invoke(0, method, error.value_or(QStringLiteral("ok")));
+        } else if (method == QLatin1String("test.drag")) {
+            const Json request = Json::parse(text.toStdString(), nullptr, false);
+            const auto number = [&](const char* key) {
+                return request.is_object() && request.contains(key) && request[key].is_number()
+                           ? request[key].get<double>()
+                           : 0.0;
+            };
+            const QString path =
+                request.is_object() && request.contains("path") && request["path"].is_string()
+                    ? QString::fromStdString(request["path"].get<std::string>())
+                    : QString();
+            settings_window_test_input::drag(
+                target, path, QPointF(number("dx"), number("dy")), int(number("ms")),
+                [channel, method](std::optional<QString> error) {
+                    if (channel) channel->invoke(0, method, error.value_or(QStringLiteral("ok")));
+                });
         } else {
             for (const PageQuery& query : pageQueries())
                 if (query(*target, *channel, method, text)) break;

@@ -27,6 +27,8 @@ class RvGlobalSettingWindow;
 //   "test.clickButton" {"text"}: a click on the shown button with that text
 //   "test.fileDialog"  {"path"} chooses that file in the open file dialog, {} cancels it
 //                      (the four answer "ok" or what they could not do)
+//   "test.drag"        {"path", "dx", "dy", "ms"}: a drag of the named widget by (dx, dy) pixels
+//                      over ms, answered "ok" once released
 // A page adds queries of its own with `addPageQuery`.
 namespace settings_window_test_queries {
 
