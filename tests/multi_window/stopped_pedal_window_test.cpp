@@ -228,9 +228,11 @@ class StoppedPedalWindowTest : public QObject {
             QTest::mouseClick(app_.find<RvPresetSettingWidget>()->presetSettingsButton(),
                               Qt::LeftButton);
         } else {
-            QAction* entry =
-                menuEntry(app_.find<RvMenuButton>()->menu(),
-                          key == WindowKey::globalEQ ? "Global EQ" : "Global Settings");
+            const char* text = key == WindowKey::globalEQ      ? "Global EQ"
+                               : key == WindowKey::globalFW    ? "Firmware Update"
+                               : key == WindowKey::globalAbout ? "About"
+                                                               : "Global Settings";
+            QAction* entry = menuEntry(app_.find<RvMenuButton>()->menu(), text);
             if (!entry) return -1;
             entry->trigger();
         }
@@ -428,6 +430,47 @@ private slots:
         QVERIFY2(givenUp >= 2900 && givenUp < 4500, qPrintable(QString::number(givenUp)));
         QVERIFY(waitUntil([&] { return !registry().getAllSubWindowsIds().contains(id); }));
         checkNothingLanded(id, c, before);
+    }
+
+    // Every kind of settings window open at once beside a stall past the bound: the pedal looks
+    // gone in all of them at once. The main window shows its no-device page and every window
+    // closes within a moment of it, and all of them stayed as they were before.
+    void aPedalGoneLooksGoneInEveryWindowAtOnce() {
+        const WindowKey kinds[] = {WindowKey::globalSettings, WindowKey::globalEQ,
+                                   WindowKey::patchSettings, WindowKey::globalFW,
+                                   WindowKey::globalAbout};
+        QList<int> ids;
+        for (const WindowKey kind : kinds) {
+            ids << openWindow(kind);
+            QVERIFY(ids.back() > 0);
+        }
+        QTest::qWait(kQuietBeforeMs);
+
+        QVERIFY(stopPedal());
+        qint64 givenUp = -1;
+        QMap<int, qint64> closedAt;
+        while (stoppedFor_.elapsed() < 3500 || givenUp < 0 || closedAt.size() < ids.size()) {
+            if (stoppedFor_.elapsed() > 8000) break;
+            if (givenUp < 0 && !mainConnected()) givenUp = stoppedFor_.elapsed();
+            for (const int id : ids)
+                if (!closedAt.contains(id) && !registry().getAllSubWindowsIds().contains(id))
+                    closedAt[id] = stoppedFor_.elapsed();
+            if (stoppedFor_.elapsed() >= 3500) letPedalGo();
+            QTest::qWait(10);
+        }
+        letPedalGo();
+        QVERIFY2(givenUp >= 2900 && givenUp < 4500, qPrintable(QString::number(givenUp)));
+        QCOMPARE(closedAt.size(), ids.size());
+        for (const int id : ids) {
+            // Not before the verdict, and all within a moment of it.
+            QVERIFY2(closedAt[id] >= givenUp - 50 && closedAt[id] < givenUp + 1000,
+                     qPrintable(QStringLiteral("window %1 closed at %2 ms, the pedal given up at "
+                                               "%3 ms")
+                                    .arg(id)
+                                    .arg(closedAt[id])
+                                    .arg(givenUp)));
+        }
+        QVERIFY(app_.waitForLayout(30000));
     }
 
     // One verdict: a settings window never gives the pedal up by itself. Here the main window is
