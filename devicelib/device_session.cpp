@@ -426,7 +426,7 @@ void DeviceSession::keepAlive() {
 void DeviceSession::readerLoop() {
     wire::FrameParser parser;
     lastHeard_ = Clock::now();
-    std::uint64_t taken = 0;  // bytes the pedal had taken when last looked at
+    std::int64_t taken = 0;  // what the pedal had taken when last looked at, as counted below
     bool silent = false;
     constexpr auto none = Clock::time_point::max();
     for (;;) {
@@ -457,17 +457,16 @@ void DeviceSession::readerLoop() {
             lastHeard_ = now;
         }
         if (closing_ || !owner_) continue;
-        // What the pedal took of what was sent: bytes written less those the socket still holds.
-        // Read in this order, a write between the two reads is never counted as taken.
-        const std::uint64_t sent = written_.load();
+        // What the pedal took of what was sent since the last look: bytes written less what the
+        // socket still holds. The socket counts its buffers' own size with their bytes, so a
+        // write lowers the figure and only a read by the pedal raises it. Read in this order, a
+        // write between the two reads is never counted as taken.
+        const auto sent = static_cast<std::int64_t>(written_.load());
         int inSocket = 0;
-        if (ioctl(fd_, SIOCOUTQ, &inSocket) == 0 && inSocket >= 0 &&
-            sent >= static_cast<std::uint64_t>(inSocket)) {
-            const std::uint64_t nowTaken = sent - static_cast<std::uint64_t>(inSocket);
-            if (nowTaken > taken) {
-                taken = nowTaken;
-                lastHeard_ = now;
-            }
+        if (ioctl(fd_, SIOCOUTQ, &inSocket) == 0) {
+            const std::int64_t nowTaken = sent - inSocket;
+            if (nowTaken > taken) lastHeard_ = now;
+            taken = nowTaken;
         }
         const auto last = lastHeard_.load();
         const auto question = askedAt_.load();

@@ -5,11 +5,17 @@
 // moment the pedal stopped, and nothing sent after that moment is carried out.
 
 #include "devicelib/link_fixture.h"
+#include "wire/frame.h"
 
+#include <poll.h>
 #include <signal.h>
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
+#include <cstring>
 #include <optional>
 #include <thread>
 
@@ -120,15 +126,15 @@ TEST_P(StallTest, IsGoneOnlyPastTheBoundCountedFromTheStall) {
     }
     if (!gone) {
         letGo();
-        EXPECT_FALSE(givenUpAfter) << "given up after "
-                                   << std::chrono::duration_cast<std::chrono::milliseconds>(
-                                          *givenUpAfter)
-                                          .count()
-                                   << " ms";
+        EXPECT_FALSE(givenUpAfter)
+            << "given up after "
+            << std::chrono::duration_cast<std::chrono::milliseconds>(*givenUpAfter).count()
+            << " ms";
         // A read sent after the stall is answered after everything sent during it.
         LibraryHost::replies.clear();
         host.send(h, kGlobalRecord, {});
-        EXPECT_TRUE(pump(601, [] { return !LibraryHost::replies.empty(); }, 5s));
+        EXPECT_TRUE(pump(
+            601, [] { return !LibraryHost::replies.empty(); }, 5s));
         EXPECT_TRUE(host.checkDeviceConnecting(h));
         EXPECT_TRUE(LibraryHost::states.empty());
         EXPECT_EQ(count(received(), kDuringLine), sentDuring);
@@ -166,3 +172,80 @@ INSTANTIATE_TEST_SUITE_P(
                       Stall{"dragging_3500ms", true, 3500ms},
                       Stall{"dragging_5000ms", true, 5000ms}),
     [](const ::testing::TestParamInfo<Stall>& info) { return std::string(info.param.name); });
+
+namespace {
+
+// A pedal that opens the session, then reads what it is sent slowly, a little at a time, for a
+// while, and then reads nothing more; it never answers anything, the keep-alive included.
+class SlowReader {
+public:
+    SlowReader(std::string path, std::chrono::milliseconds readFor)
+        : path_(std::move(path)), readFor_(readFor) {
+        listenFd_ = socket(AF_UNIX, SOCK_STREAM, 0);
+        sockaddr_un addr{};
+        addr.sun_family = AF_UNIX;
+        std::strncpy(addr.sun_path, path_.c_str(), sizeof addr.sun_path - 1);
+        bind(listenFd_, reinterpret_cast<const sockaddr*>(&addr), sizeof addr);
+        listen(listenFd_, 4);
+        thread_ = std::thread([this] { serve(); });
+    }
+    ~SlowReader() {
+        stop_ = true;
+        shutdown(listenFd_, SHUT_RDWR);
+        thread_.join();
+        close(listenFd_);
+        unlink(path_.c_str());
+    }
+    // When it read for the last time.
+    Clock::time_point stoppedReading() const { return stoppedReading_.load(); }
+
+private:
+    void serve() {
+        const int fd = accept(listenFd_, nullptr, nullptr);
+        if (fd < 0) return;
+        std::uint8_t buffer[32768];
+        [[maybe_unused]] auto n = recv(fd, buffer, 256, 0);  // the open
+        const auto opened = wire::encodeFrame(wire::Kind::Opened,
+                                              std::vector<std::uint8_t>{9, 8, 7, 6, 5, 4, 3, 2});
+        n = send(fd, opened.data(), opened.size(), MSG_NOSIGNAL);
+        const auto until = Clock::now() + readFor_;
+        while (!stop_ && Clock::now() < until) {
+            std::this_thread::sleep_for(50ms);
+            n = recv(fd, buffer, sizeof buffer, MSG_DONTWAIT);
+            stoppedReading_ = Clock::now();
+        }
+        while (!stop_) std::this_thread::sleep_for(20ms);
+        close(fd);
+    }
+    std::string path_;
+    std::chrono::milliseconds readFor_;
+    int listenFd_ = -1;
+    std::atomic<bool> stop_{false};
+    std::atomic<Clock::time_point> stoppedReading_{Clock::now()};
+    std::thread thread_;
+};
+
+}  // namespace
+
+// A pedal that reads a long queue slowly and answers nothing meanwhile is there: it is given up
+// only once it has taken nothing for the bound.
+TEST_F(LinkTest, APedalReadingALongQueueSlowlyIsKeptUntilItStopsReading) {
+    const std::string path = pedal.folder() + "/slow.sock";
+    setenv("VELMORA_PEDAL_SOCKET", path.c_str(), 1);
+    SlowReader slow(path, 5s);
+    void* h = open(611);
+    ASSERT_NE(h, nullptr);
+    sendMoreThanTheSocketHolds(h);
+    const auto began = Clock::now();
+    while (Clock::now() - began < 5s) {
+        ASSERT_TRUE(host.checkDeviceConnecting(h))
+            << "given up after "
+            << std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - began).count()
+            << " ms of slow reading";
+        std::this_thread::sleep_for(50ms);
+    }
+    ASSERT_TRUE(waitFor([&] { return !host.checkDeviceConnecting(h); }, 5s));
+    const auto after = Clock::now() - slow.stoppedReading();
+    EXPECT_GE(after, kSilentBound - 300ms);
+    EXPECT_LT(after, kSilentBound + 700ms);
+}
