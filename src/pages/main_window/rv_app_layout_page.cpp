@@ -1,7 +1,7 @@
 #include "pages/main_window/rv_app_layout_page.h"
 
 #include "pages/main_window/main_layout_pieces.h"
-#include "widgets/common/preset_change_input_gate.h"
+#include "pages/main_window/preset_change_input_gate.h"
 
 #include <QHBoxLayout>
 #include <QVBoxLayout>

@@ -8,12 +8,12 @@
 #include "model/rv_model_events.h"
 #include "multi_window/rv_global_setting_window.h"
 #include "multi_window/settings_bodies.h"
+#include "pages/main_window/preset_change_input_gate.h"
 #include "pages/main_window/preset_settings/ctrl_settings_content.h"
 #include "pages/main_window/preset_settings/exp_content.h"
 #include "pages/main_window/preset_settings/footswitch_content.h"
 #include "pages/main_window/preset_settings/knob_content.h"
 #include "pages/main_window/preset_settings/preset_settings_look.h"
-#include "widgets/common/preset_change_input_gate.h"
 #include "widgets/dropdown_search/dropdown_search.h"
 
 #include <QEvent>

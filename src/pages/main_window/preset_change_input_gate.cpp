@@ -1,4 +1,4 @@
-#include "widgets/common/preset_change_input_gate.h"
+#include "pages/main_window/preset_change_input_gate.h"
 
 #include "model/rv_model_preset_control.h"
 
