@@ -194,8 +194,9 @@ DeviceSession::DeviceSession(int fd, std::uint64_t token, Callbacks callbacks, b
       wakeFd_(eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK)) {}
 
 void DeviceSession::wakeReader() {
+    if (wakeFd_ < 0) return;
     const std::uint64_t one = 1;
-    if (wakeFd_ >= 0) [[maybe_unused]] const auto n = write(wakeFd_, &one, sizeof one);
+    [[maybe_unused]] const auto n = write(wakeFd_, &one, sizeof one);
 }
 
 void DeviceSession::start() {
@@ -436,9 +437,13 @@ void DeviceSession::readerLoop() {
         auto until = none;
         if (closing_) {
             until = closeBy_.load();
-        } else if (owner_) {
-            until = asked == none ? heard + kPingAfter + kTickGrace
-                                  : std::max(asked, heard) + kSilentFor;
+        } else if (wakeFd_ < 0) {
+            // Without its waking descriptor the reader looks now and then whether a close began.
+            until = Clock::now() + kTakenLookEvery;
+        }
+        if (owner_ && !closing_) {
+            until = std::min(until, asked == none ? heard + kPingAfter + kTickGrace
+                                                  : std::max(asked, heard) + kSilentFor);
             int inSocket = 0;
             if (ioctl(fd_, SIOCOUTQ, &inSocket) == 0 && inSocket > 0)
                 until = std::min(until, Clock::now() + kTakenLookEvery);

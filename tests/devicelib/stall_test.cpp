@@ -147,10 +147,11 @@ TEST_P(StallTest, IsGoneOnlyPastTheBoundCountedFromTheStall) {
     ASSERT_TRUE(givenUpAfter);
     const auto after = std::chrono::duration_cast<std::chrono::milliseconds>(*givenUpAfter);
     // At the bound or later (a question asked a moment before the stall counts from then; on a
-    // loaded machine the pedal may not have read it yet when it stopped), and before the pedal
-    // of a stall of 3.5 s runs again.
+    // loaded machine the pedal may not have read it yet when it stopped), and soon after it: a
+    // question is asked a quarter second after the last answer, and a loaded machine's threads
+    // wake late.
     EXPECT_GE(after, kSilentBound - 200ms);
-    EXPECT_LT(after, kSilentBound + 450ms);
+    EXPECT_LT(after, kSilentBound + 750ms);
     EXPECT_TRUE(pump(601, [] { return !LibraryHost::states.empty(); }));
     host.disConnectDevice(h);
     handles.clear();

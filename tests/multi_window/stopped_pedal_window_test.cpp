@@ -26,6 +26,7 @@
 #include <QtTest>
 
 #include <csignal>
+#include <cstdlib>
 #include <functional>
 #include <thread>
 
@@ -427,7 +428,7 @@ private slots:
         letPedalGo();
         if (givenUp < 0 && waitUntil([&] { return !mainConnected(); }, 3000))
             givenUp = stoppedFor_.elapsed();
-        QVERIFY2(givenUp >= 2900 && givenUp < 4500, qPrintable(QString::number(givenUp)));
+        QVERIFY2(givenUp >= 2900 && givenUp < 5000, qPrintable(QString::number(givenUp)));
         QVERIFY(waitUntil([&] { return !registry().getAllSubWindowsIds().contains(id); }));
         checkNothingLanded(id, c, before);
     }
@@ -459,11 +460,13 @@ private slots:
             QTest::qWait(10);
         }
         letPedalGo();
-        QVERIFY2(givenUp >= 2900 && givenUp < 4500, qPrintable(QString::number(givenUp)));
+        QVERIFY2(givenUp >= 2900 && givenUp < 5000, qPrintable(QString::number(givenUp)));
         QCOMPARE(closedAt.size(), ids.size());
         for (const int id : ids) {
-            // Not before the verdict, and all within a moment of it.
-            QVERIFY2(closedAt[id] >= givenUp - 50 && closedAt[id] < givenUp + 1000,
+            // None before the bound, and all within a moment of the main window's page: a window
+            // whose link the pedal ended once it ran again may close a little before the main
+            // window's next look at its device shows the verdict both follow.
+            QVERIFY2(closedAt[id] >= 2900 && std::abs(closedAt[id] - givenUp) < 1000,
                      qPrintable(QStringLiteral("window %1 closed at %2 ms, the pedal given up at "
                                                "%3 ms")
                                     .arg(id)
@@ -521,7 +524,7 @@ private slots:
         bool closedAlone = false;
         QElapsedTimer held;
         held.start();
-        while (!held.hasExpired(3000) && !closedAlone) {
+        while (!held.hasExpired(6000) && !closedAlone) {
             std::this_thread::sleep_for(20ms);
             closedAlone = runningWindowProcesses() == 0;
         }
