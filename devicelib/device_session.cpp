@@ -40,8 +40,6 @@ constexpr auto kTakenLookEvery = 250ms;
 constexpr auto kAttachRetry = 100ms;
 // A send that finds the socket full waits this long before it looks again whether to go on.
 constexpr timeval kSendTimeout{0, 250000};
-// A disconnect lets the pedal read what was sent for at most this long.
-constexpr auto kCloseWait = 1000ms;
 // A handshake that ended after its open gave up is kept this long for the next open.
 constexpr auto kKeptFor = 5s;
 
@@ -264,13 +262,14 @@ bool DeviceSession::attachLink() {
 DeviceSession::~DeviceSession() {
     {
         std::lock_guard lock(mutex_);
-        closeBy_ = Clock::now() + kCloseWait;
+        if (!owner_) closeBy_ = Clock::now() + kAttachedCloseWait;
         closing_ = true;
         wake_.notify_all();
     }
     wakeReader();
     // The writer sends what is queued and closes the sending side; the reader then sees the
-    // pedal close its end (it has read everything) or gives up at closeBy_.
+    // pedal close its end (it has read everything), or gives the pedal up (the opening session)
+    // or gives up at closeBy_ (an attached one).
     if (writer_.joinable()) writer_.join();
     if (reader_.joinable()) reader_.join();
     if (fd_ >= 0) close(fd_);
@@ -322,8 +321,9 @@ std::int32_t DeviceSession::startFirmware(std::vector<std::uint8_t> image) {
     std::lock_guard lock(mutex_);
     if (firmware_) return 3;
     const auto total = static_cast<std::uint32_t>(image.size());
-    firmware_.emplace();
-    firmware_->image = std::move(image);
+    Firmware started;
+    started.image = std::move(image);
+    firmware_ = std::move(started);
     queueLocked(wire::Kind::FwBegin, wire::BodyWriter().u32(total).take(), 0);
     return 0;
 }
@@ -423,7 +423,8 @@ void DeviceSession::keepAlive() {
 // Watches the connection for the pedal's frames and its end. The opening session also keeps the
 // verdict on the pedal: it is given up when it leaves a question unanswered for kSilentFor with
 // nothing taken of what was sent since. A sign of life (anything read from the pedal, bytes it
-// took) restarts the count: a pedal reading a long queue slowly is there.
+// took) restarts the count: a pedal reading a long queue slowly is there. The verdict is kept
+// while the session closes too, so that a close waits for a pedal that only stalls.
 void DeviceSession::readerLoop() {
     wire::FrameParser parser;
     lastHeard_ = Clock::now();
@@ -441,9 +442,10 @@ void DeviceSession::readerLoop() {
             // Without its waking descriptor the reader looks now and then whether a close began.
             until = Clock::now() + kTakenLookEvery;
         }
-        if (owner_ && !closing_) {
-            until = std::min(until, asked == none ? heard + kPingAfter + kTickGrace
-                                                  : std::max(asked, heard) + kSilentFor);
+        if (owner_) {
+            until = std::min(until, asked != none ? std::max(asked, heard) + kSilentFor
+                                    : closing_    ? heard + kPingAfter + kSilentFor
+                                                  : heard + kPingAfter + kTickGrace);
             int inSocket = 0;
             if (ioctl(fd_, SIOCOUTQ, &inSocket) == 0 && inSocket > 0)
                 until = std::min(until, Clock::now() + kTakenLookEvery);
@@ -461,7 +463,7 @@ void DeviceSession::readerLoop() {
             if (!readAvailable(parser)) break;
             lastHeard_ = now;
         }
-        if (closing_ || !owner_) continue;
+        if (!owner_) continue;
         // What the pedal took of what was sent since the last look: bytes written less what the
         // socket still holds. The socket counts its buffers' own size with their bytes, so a
         // write lowers the figure and only a read by the pedal raises it. Read in this order, a
@@ -477,6 +479,13 @@ void DeviceSession::readerLoop() {
         const auto question = askedAt_.load();
         if (question != none) {
             if (now - std::max(question, last) >= kSilentFor) {
+                silent = true;
+                break;
+            }
+        } else if (closing_) {
+            // Nothing more is asked once closing (the sending side is shut as soon as the queue
+            // is written): the pedal is given up as if asked when the question would have been.
+            if (now - last >= kPingAfter + kSilentFor) {
                 silent = true;
                 break;
             }

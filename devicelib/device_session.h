@@ -45,6 +45,11 @@ using namespace std::chrono_literals;
 constexpr auto kCallWait = 30ms;
 // A pedal that leaves the keep-alive question unanswered this long is taken for gone.
 constexpr auto kSilentFor = 3000ms;
+// The longest an attached session's close waits for the pedal to read what was sent. It keeps
+// no clock of its own, so it waits past the opening session's verdict on a pedal that stalled
+// before the close began, and past the second its process takes to act on that verdict, which
+// ends this process first. A pedal that only stalls has run again by then.
+constexpr auto kAttachedCloseWait = kSilentFor + 1500ms;
 
 class DeviceSession {
 public:
@@ -66,8 +71,10 @@ public:
     // the pedal's answer.
     static std::shared_ptr<DeviceSession> attach(std::uint64_t token);
 
-    // Sends what is queued, then closes the connection once the pedal has read it, or at the
-    // latest after a second.
+    // Sends what is queued, then closes the connection once the pedal has read it. The opening
+    // session waits for that as long as it keeps the pedal: it gives up a pedal that is silent
+    // by the rule above, and a hang-up then tells the pedal to carry out nothing more of it. An
+    // attached session waits kAttachedCloseWait at most.
     ~DeviceSession();
     DeviceSession(const DeviceSession&) = delete;
     DeviceSession& operator=(const DeviceSession&) = delete;
@@ -102,7 +109,8 @@ private:
     bool readAvailable(wire::FrameParser& parser);
     void askLocked();
     void wakeReader();
-    // The session is closing and the time it leaves the pedal to read what was sent is over.
+    // The session is closing and the time it leaves the pedal to read what was sent is over
+    // (an attached session's; the opening session's ends with its verdict).
     bool pastCloseBy() const { return closing_ && Clock::now() >= closeBy_.load(); }
     void writerLoop();
     void endLocked(bool silent);

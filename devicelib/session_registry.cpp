@@ -13,8 +13,9 @@ namespace {
 
 using namespace std::chrono_literals;
 
-// How long the end of the process waits for its sessions to close.
-constexpr auto kExitWait = 1500ms;
+// How long the end of the process waits for its sessions to close: longer than an attached
+// session's close and than an opening session's verdict on a pedal that stalled at the close.
+constexpr auto kExitWait = kAttachedCloseWait + 500ms;
 
 struct Registry {
     std::mutex mutex;

@@ -16,7 +16,7 @@ public:
     static std::shared_ptr<DeviceSession> findOrAttach(void* handle);
     static std::shared_ptr<DeviceSession> remove(void* handle);
     // Ends a session on a thread of its own (a close lets the pedal read what was sent, which
-    // may take up to a second), so that the caller goes on at once.
+    // takes a few seconds at most, beside a stalled pedal), so that the caller goes on at once.
     static void closeLater(std::shared_ptr<DeviceSession> session);
     // The housekeeping tick of every session (the keep-alive question).
     static void keepAlive();

@@ -16,6 +16,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cstring>
+#include <filesystem>
 #include <optional>
 #include <thread>
 
@@ -173,6 +174,82 @@ INSTANTIATE_TEST_SUITE_P(
                       Stall{"dragging_3500ms", true, 3500ms},
                       Stall{"dragging_5000ms", true, 5000ms}),
     [](const ::testing::TestParamInfo<Stall>& info) { return std::string(info.param.name); });
+
+namespace {
+
+// The sockets this process holds open.
+int openSockets() {
+    int sockets = 0;
+    const std::filesystem::path fds = "/proc/self/fd";
+    for (const auto& entry : std::filesystem::directory_iterator(fds)) {
+        std::error_code error;
+        const auto target = std::filesystem::read_symlink(entry.path(), error);
+        if (!error && target.string().starts_with("socket:")) ++sockets;
+    }
+    return sockets;
+}
+
+class ClosedInAStallTest : public StallTest {};
+
+}  // namespace
+
+// A session closed during a stall, what it sent just before on its way: its close waits for a
+// pedal that runs again under the bound, which then carries all of it out, and lets go of its
+// connection soon after; past the bound it gives the pedal up as an open session does, at the
+// same moment, and nothing of it is carried out.
+TEST_P(ClosedInAStallTest, WaitsForAPedalThatOnlyStallsAndNoLonger) {
+    const Stall stall = GetParam();
+    const bool gone = stall.length > kSilentBound;
+    void* h = open(621);
+    ASSERT_NE(h, nullptr);
+    std::this_thread::sleep_for(kQuietBefore);
+    received();
+    const int linked = openSockets();
+
+    stop();
+    const auto began = Clock::now();
+    std::this_thread::sleep_for(300ms);
+    for (int i = 0; i < 5; ++i) host.send(h, kUnknownWrite, {1}, 18);
+    host.disConnectDevice(h);
+    handles.clear();
+    std::optional<Clock::duration> letGoAfter;
+    while (Clock::now() - began < stall.length + 3s) {
+        if (!letGoAfter && openSockets() < linked) letGoAfter = Clock::now() - began;
+        if (stopped_ && Clock::now() - began >= stall.length) letGo();
+        if (letGoAfter && !stopped_) break;
+        std::this_thread::sleep_for(10ms);
+    }
+    letGo();
+    ASSERT_TRUE(letGoAfter);
+    const auto after = std::chrono::duration_cast<std::chrono::milliseconds>(*letGoAfter);
+    std::string lines;
+    if (!gone) {
+        EXPECT_GE(after, stall.length);
+        EXPECT_LT(after, stall.length + 1s);
+        EXPECT_TRUE(waitFor([&] {
+            lines += received();
+            return count(lines, kDuringLine) >= 5;
+        }));
+        EXPECT_EQ(count(lines, kDuringLine), 5);
+        return;
+    }
+    EXPECT_GE(after, kSilentBound - 200ms);
+    EXPECT_LT(after, kSilentBound + 750ms);
+    // The pedal serves on, and carries out nothing of the connection it was given up on.
+    void* again = open(622);
+    ASSERT_NE(again, nullptr);
+    LibraryHost::replies.clear();
+    host.send(again, kGlobalRecord, {});
+    EXPECT_TRUE(pump(622, [] { return !LibraryHost::replies.empty(); }));
+    EXPECT_EQ(count(received(), kDuringLine), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(ShortAndLong, ClosedInAStallTest,
+                         ::testing::Values(Stall{"closed_in_2400ms", false, 2400ms},
+                                           Stall{"closed_in_5000ms", false, 5000ms}),
+                         [](const ::testing::TestParamInfo<Stall>& info) {
+                             return std::string(info.param.name);
+                         });
 
 namespace {
 
