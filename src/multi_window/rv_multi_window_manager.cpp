@@ -78,7 +78,7 @@ RvMultiWindowManager::RvMultiWindowManager() : host_(new MultiWindowHost(this)) 
     bus.subscribe<RvDeviceStateChangeEvent>(this, [this](const RvDeviceStateChangeEvent& e) {
         qDebug().noquote() << QStringLiteral("RvDeviceStateChangeEvent status:") +
                                   connectionStatusText(e.status);
-        if (e.status == ConnectionStatus::notConnected) closeAllSubWindow();
+        if (e.status == ConnectionStatus::notConnected) endAllSubWindows();
     });
 }
 
@@ -181,7 +181,11 @@ void RvMultiWindowManager::setMainWindowChannel(MultiWindowClient* client) {
 }
 
 void RvMultiWindowManager::closeAllSubWindow() {
-    for (int id : getAllSubWindowsIds()) host_->close(id);
+    for (int id : host_->windowIds()) host_->close(id);
+}
+
+void RvMultiWindowManager::endAllSubWindows() {
+    for (int id : host_->windowIds()) host_->end(id);
 }
 
 RvMultiWindowManager::Json RvMultiWindowManager::pageData(WindowKey key) {

@@ -20,7 +20,7 @@ class MultiWindowHost;
 // (see MultiWindowHost); the registry creates it with a creation text that carries the page's
 // record, shows it again when it is still open, keeps every open window supplied with the
 // language and the device handle, forwards the pedal's news to the window that shows the
-// changed record, handles the calls the windows send, and closes them all on a disconnection.
+// changed record, handles the calls the windows send, and ends them all on a disconnection.
 //
 // One per main window run, created on first use. A settings window never makes one:
 // `notificationMainWindow` works without it.
@@ -40,8 +40,12 @@ public:
     // second window: it is answered when the first one is.
     void showWindow(WindowKey key, std::optional<Json> data = std::nullopt, Shown shown = {});
 
-    // Closes every open settings window; the main window's close request calls it.
+    // Closes every settings window; the main window's close request calls it. An open window
+    // hands over what it sent before its process ends; one still starting is never shown.
     void closeAllSubWindow();
+    // Ends every settings window's process at once, open, starting or closing, so that none
+    // outlives a pedal that is gone nor appears after it; a disconnection calls it.
+    void endAllSubWindows();
 
     void notificationAllWindow(const QString& method, const QString& text);
     void notificationWindowWithKey(WindowKey key, const QString& method, const QString& text);

@@ -188,9 +188,11 @@ public:
             .value_or("no answer");
     }
 
+    // Closes every window and waits until their processes ended, so that a test starts with
+    // none still handing over what it sent.
     void closeAll() {
         registry().closeAllSubWindow();
-        waitUntil([] { return registry().getAllSubWindowsIds().isEmpty(); });
+        waitUntil([] { return registry().host().windowIds().isEmpty(); }, 15000);
     }
 
     QList<Call> calls;

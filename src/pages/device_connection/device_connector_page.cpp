@@ -17,6 +17,7 @@
 #include "pages/main_window/page_controller_types.h"
 #include "pages/main_window/rv_app_layout_page.h"
 #include "platform/dependency_registry.h"
+#include "platform/multi_window/multi_window_host.h"
 #include "widgets/common/asset_pixmap.h"
 #include "widgets/common/dialog_helper.h"
 
@@ -38,6 +39,9 @@ constexpr std::uint32_t firmwareProbeAddress = 0x12000000;
 constexpr int probeIntervalMs = 200;
 constexpr int resizeSettleMs = 500;
 constexpr int closeDelayMs = 1000;
+// The longest the close waits for the settings windows' processes: they hand over what they sent
+// first, which beside a stalled pedal takes a few seconds, and are ended if they take longer.
+constexpr int closeWindowsWaitMs = 9500;
 
 using Done = RvModelPresetControl::Done;
 
@@ -405,12 +409,29 @@ void DeviceConnectorPage::closeRequested() {
     closing_ = true;
     qDebug().noquote() << QStringLiteral("应用退出");
     emit closing();
-    RvMultiWindowManager::instance().closeAllSubWindow();
+    // The settings windows close first and hand over what they sent, so that nothing of theirs
+    // is lost when the main window's session, which their links join, ends after them. A pedal
+    // given up meanwhile ends them at once.
+    RvMultiWindowManager& windows = RvMultiWindowManager::instance();
+    connect(&windows.host(), &MultiWindowHost::windowEnded, this,
+            &DeviceConnectorPage::finishClosing);
+    windows.closeAllSubWindow();
     DialogHelper::showLoading(window_);
     QTimer::singleShot(closeDelayMs, this, [this] {
-        DialogHelper::dismiss(window_);
-        allowClose_ = true;
-        if (window_) window_->removeEventFilter(this);
-        if (window_) window_->close();
+        closeShown_ = true;
+        finishClosing();
     });
+    QTimer::singleShot(closeWindowsWaitMs, this, [this] {
+        closeWaitOver_ = true;
+        finishClosing();
+    });
+}
+
+void DeviceConnectorPage::finishClosing() {
+    if (!closing_ || allowClose_ || !closeShown_) return;
+    if (!closeWaitOver_ && !RvMultiWindowManager::instance().host().windowIds().isEmpty()) return;
+    DialogHelper::dismiss(window_);
+    allowClose_ = true;
+    if (window_) window_->removeEventFilter(this);
+    if (window_) window_->close();
 }

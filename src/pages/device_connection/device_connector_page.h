@@ -88,6 +88,7 @@ private:
     void windowResized();
     void storeWindowSize();
     void closeRequested();
+    void finishClosing();
 
     QWidget* window_;
     ConnectionStatusController* statusController_;
@@ -106,6 +107,9 @@ private:
     bool loadRunning_ = false;
     bool waitingForCatalogue_ = false;
     bool closing_ = false;
+    // While closing: the loading has been shown its second; the settings windows' wait is over.
+    bool closeShown_ = false;
+    bool closeWaitOver_ = false;
     bool allowClose_ = false;
     QPointer<QWidget> currentPage_;
     QPointer<QWidget> tips_;

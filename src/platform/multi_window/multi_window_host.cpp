@@ -12,15 +12,18 @@
 #include <sys/socket.h>
 #include <unistd.h>
 #include <csignal>
+#include <utility>
 #ifdef __linux__
 #include <sys/prctl.h>
 #endif
 
 namespace {
 
-// How long a child may take to install its handler, and to end once asked to close.
+// How long a child may take to install its handler, and to end once asked to close or once its
+// run ended. A window that closes hands over what it sent before its process ends, which beside
+// a stalled pedal takes a few seconds.
 constexpr int kStartTimeoutMs = 10000;
-constexpr int kCloseGraceMs = 3000;
+constexpr int kHandOverGraceMs = 7000;
 constexpr int kTerminateGraceMs = 2000;
 constexpr int kShutdownGraceMs = 1000;
 
@@ -32,6 +35,7 @@ struct MultiWindowHost::Window {
     MultiWindowChannel* channel = nullptr;
     QTimer* timer = nullptr;
     bool answered = false;
+    bool closing = false;  // asked to close, ended, or its run is over: no longer open
     CreatedHandler done;
 };
 
@@ -96,13 +100,16 @@ void MultiWindowHost::createWindow(const QString& creationText, CreatedHandler d
     window->channel->setClosedHandler([this, id] {
         auto it = windows_.find(id);
         if (it == windows_.end()) return;
-        // A child whose channel closed ends by itself; make sure it does.
-        if (it->second->process->state() != QProcess::NotRunning) {
-            it->second->timer->disconnect();
-            connect(it->second->timer, &QTimer::timeout, it->second->process, &QProcess::kill);
-            it->second->timer->start(kCloseGraceMs);
+        // A child whose channel closed ends by itself once it handed over what it sent; make
+        // sure it does. One that was asked to close or ended keeps the time it was given.
+        Window& closed = *it->second;
+        if (!std::exchange(closed.closing, true) &&
+            closed.process->state() != QProcess::NotRunning) {
+            closed.timer->disconnect();
+            connect(closed.timer, &QTimer::timeout, closed.process, &QProcess::kill);
+            closed.timer->start(kHandOverGraceMs);
         }
-        finishCreation(*it->second, -1);
+        finishCreation(closed, -1);
     });
     connect(process, &QProcess::finished, this, [this, id] { forget(id); });
     connect(process, &QProcess::errorOccurred, this, [this, id](QProcess::ProcessError error) {
@@ -125,10 +132,16 @@ void MultiWindowHost::createWindow(const QString& creationText, CreatedHandler d
 QList<int> MultiWindowHost::openWindowIds() const {
     QList<int> ids;
     for (const auto& [id, window] : windows_) {
-        if (window->answered && window->channel->isOpen() &&
+        if (window->answered && !window->closing && window->channel->isOpen() &&
             window->process->state() == QProcess::Running)
             ids.append(id);
     }
+    return ids;
+}
+
+QList<int> MultiWindowHost::windowIds() const {
+    QList<int> ids;
+    for (const auto& [id, window] : windows_) ids.append(id);
     return ids;
 }
 
@@ -137,7 +150,7 @@ bool MultiWindowHost::invoke(int id, const QString& method,
     // Control methods are the facility's own; a page cannot send them as calls.
     if (multi_window_control::isReserved(method)) return false;
     auto it = windows_.find(id);
-    if (it == windows_.end()) return false;
+    if (it == windows_.end() || it->second->closing) return false;
     return it->second->channel->send({method, argument});
 }
 
@@ -163,6 +176,10 @@ bool MultiWindowHost::close(int id) {
     auto it = windows_.find(id);
     if (it == windows_.end()) return false;
     Window& window = *it->second;
+    if (window.closing) return true;
+    // A window still starting has shown nothing and sent nothing: it is not waited for.
+    if (!window.answered) return end(id);
+    window.closing = true;
     window.channel->send({QString::fromLatin1(multi_window_control::kClose), std::nullopt});
     window.timer->disconnect();
     connect(window.timer, &QTimer::timeout, window.process,
@@ -172,7 +189,21 @@ bool MultiWindowHost::close(int id) {
                 QObject::connect(timer, &QTimer::timeout, process, &QProcess::kill);
                 timer->start(kTerminateGraceMs);
             });
-    window.timer->start(kCloseGraceMs);
+    window.timer->start(kHandOverGraceMs);
+    return true;
+}
+
+bool MultiWindowHost::end(int id) {
+    auto it = windows_.find(id);
+    if (it == windows_.end()) return false;
+    Window& window = *it->second;
+    window.closing = true;
+    window.timer->disconnect();
+    connect(window.timer, &QTimer::timeout, window.process, &QProcess::kill);
+    window.timer->start(kTerminateGraceMs);
+    window.process->terminate();
+    // Its creation ends here: a child that answers after this is never shown.
+    finishCreation(window, -1);
     return true;
 }
 
@@ -180,7 +211,7 @@ void MultiWindowHost::receive(int id, const MultiWindowCall& call) {
     auto it = windows_.find(id);
     if (it == windows_.end()) return;
     if (call.method == QLatin1String(multi_window_control::kHello)) {
-        if (!it->second->answered) {
+        if (!it->second->answered && !it->second->closing) {
             it->second->answered = true;
             it->second->timer->stop();
             finishCreation(*it->second, id);
@@ -206,4 +237,5 @@ void MultiWindowHost::forget(int id) {
     window->process->disconnect(this);
     window->process->deleteLater();
     finishCreation(*window, -1);
+    emit windowEnded(id);
 }

@@ -45,18 +45,30 @@ public:
     // when the child could not start, ended or did not answer in time.
     void createWindow(const QString& creationText, CreatedHandler done);
 
-    // The windows whose process runs and whose channel is open and answered.
+    // The windows whose process runs and whose channel is open and answered, and that are not
+    // closing.
     QList<int> openWindowIds() const;
+    // Every window whose process has not ended yet: starting, open or closing.
+    QList<int> windowIds() const;
 
     // Sends a named call to a window. Calls to a window that has not installed its handler yet
-    // wait in the window until it has. False when the window is not running.
+    // wait in the window until it has. False when the window is not running or is closing.
     bool invoke(int id, const QString& method, const std::optional<QString>& argument);
 
     bool setFrame(int id, const QRect& frame);
     bool center(int id);
     bool show(int id);
-    // Asks the window to close; a child that does not end in time is terminated, then killed.
+    // Asks the window to close; it may take a few seconds to hand over what it sent before its
+    // process ends. A child that does not end in time is terminated, then killed. A window still
+    // starting is ended at once, as `end` does.
     bool close(int id);
+    // Ends the window's process at once (terminated, then killed), without waiting for
+    // anything it holds; a window still starting is never shown.
+    bool end(int id);
+
+signals:
+    // A window's process ended and it is forgotten.
+    void windowEnded(int id);
 
 private:
     struct Window;
