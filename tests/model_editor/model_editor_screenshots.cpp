@@ -84,7 +84,9 @@ int main(int argc, char** argv) {
         }
     }
 
-    const auto [module, fxid] = richestModel();
+    const std::pair<int, int> richest = richestModel();
+    const int module = richest.first;
+    const int fxid = richest.second;
     EffectController* chain = EditorFixture::chain();
     if (EditorFixture::positionOfModule(module) < 0)
         chain->addEffect(EffectController::newEffect(module));

@@ -120,8 +120,8 @@ private slots:
             // The value sent is the whole number the slider shows.
             const int shown = shownValue(slider);
             QVERIFY(std::abs(shown - target) <= 1);
-            QVERIFY2(waitUntil([&] { return pedalState()["edit"][key] == shown; }), key);
-            QVERIFY(waitUntil([&] { return slider->value() == shown; }));
+            QVERIFY2(waitUntil([&, key = key] { return pedalState()["edit"][key] == shown; }), key);
+            QVERIFY(waitUntil([&, slider = slider] { return slider->value() == shown; }));
         }
         // The editor's record follows the pedal's echoes, which it may not have handled yet.
         QTRY_COMPARE(presetVolume(), shownValue(bar_->volumeSlider()));

@@ -184,7 +184,7 @@ TEST(FirmwareFile, SelectionAnswersOnlyWithAFirmwareFile) {
         RvFileRequest seen;
         auto previous = setFileChooser(std::make_unique<CannedChooser>(answer, &seen));
         bool called = false;
-        selectFirmware([&](std::optional<QString> path) {
+        selectFirmware([&, &expected = expected](std::optional<QString> path) {
             called = true;
             EXPECT_EQ(path, expected);
         });

@@ -199,7 +199,7 @@ private slots:
         // Every open settings window shows its title in Chinese, on its top bar and its title
         // bar.
         for (auto [id, title] : {std::pair{about, "About"}, std::pair{eq, "Global EQ"}})
-            QVERIFY2(waitUntil([&] {
+            QVERIFY2(waitUntil([&, id = id, title = title] {
                          const Json state = windowState(id);
                          return QString::fromStdString(state["title"].get<std::string>()) ==
                                     chinese(title) &&
