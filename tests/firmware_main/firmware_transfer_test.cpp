@@ -105,7 +105,8 @@ private slots:
 
     void pedalInFirmwareModeShowsTheFirmwarePage() {
         bool loadStarted = false;
-        const_cast<Observable<double>&>(page().loadProgress()).listen(&listener_, [&](double) {
+        QObject loadWatch;  // the listener ends with this test
+        const_cast<Observable<double>&>(page().loadProgress()).listen(&loadWatch, [&](double) {
             loadStarted = true;
         });
         waitForFirmwarePage();
@@ -252,7 +253,8 @@ private slots:
 
         // When the firmware page comes up, the button is hidden until the transfer has begun.
         std::optional<bool> buttonShownOnArrival;
-        page().statusController().status.listen(&listener_, [&](ConnectionStatus s) {
+        QObject arrivalWatch;  // the listener ends with this test
+        page().statusController().status.listen(&arrivalWatch, [&](ConnectionStatus s) {
             if (s == ConnectionStatus::connected_Firmware) buttonShownOnArrival = buttonShown();
         });
         QTRY_VERIFY_WITH_TIMEOUT(buttonShownOnArrival.has_value(), 15000);
