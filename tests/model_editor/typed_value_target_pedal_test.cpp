@@ -225,8 +225,9 @@ private slots:
             QCOMPARE(f_->pedalFxid(slot), before["slots"][std::size_t(slot)]["fxid"].get<int>());
         } else {
             QVERIFY2(!hasParameterWrite(sent), sent.c_str());
-            QVERIFY2(f_->pedalEdit() == before, "the pedal's preset changed");
-            for (const auto& s : f_->pedalEdit()["slots"])
+            const nlohmann::json after = f_->pedalEdit();
+            QVERIFY2(after == before, "the pedal's preset changed");
+            for (const auto& s : after.at("slots"))
                 QVERIFY(float(s["params"][0].get<double>()) != float(typedValue));
         }
         // The value fields show the values of what they now show, as the pedal holds them.
