@@ -27,12 +27,14 @@ class ContextMenuTest : public QObject {
     QPushButton* child_ = nullptr;
     QStringList ran_;
 
-    // Six entries as the preset rows have them; "Paste" is closed.
-    QList<QWidget*> entries(ContextMenu* menu) {
+    // The first `count` of six entries as the preset rows have them; "Paste" is closed. The
+    // menu takes the entries over.
+    QList<QWidget*> entries(ContextMenu* menu, qsizetype count = 6) {
         QList<QWidget*> list;
         for (const QString& text :
              {QStringLiteral("Import"), QStringLiteral("Export"), QStringLiteral("Rename"),
               QStringLiteral("Copy"), QStringLiteral("Paste"), QStringLiteral("Delete")}) {
+            if (list.size() == count) break;
             ContextMenuEntry::Config c;
             c.text = text;
             c.iconPath = QStringLiteral("assets/image/common/dropdown_icon_delete.png");
@@ -234,7 +236,7 @@ private slots:
         // A module with its own menu inside the chain area's menu.
         auto* inner = new ContextMenuArea(
             new QPushButton(QStringLiteral("module")),
-            [this](ContextMenu* menu) { return entries(menu).mid(0, 3); }, 120);
+            [this](ContextMenu* menu) { return entries(menu, 3); }, 120);
         area_->setGeometry(0, 0, 1, 1);
         auto* holder = new QWidget;
         auto* outer = new ContextMenuArea(
