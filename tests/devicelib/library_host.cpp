@@ -13,11 +13,6 @@
 
 namespace {
 
-struct HostTable {
-    std::int32_t version;
-    bool (*postIntegers)(std::int64_t, const std::int64_t*, std::int32_t);
-};
-
 std::mutex postMutex;
 std::condition_variable postWake;
 std::map<std::int64_t, std::deque<Posted>> posts;
@@ -31,7 +26,7 @@ bool postIntegers(std::int64_t port, const std::int64_t* values, std::int32_t co
     return true;
 }
 
-const HostTable table{1, &postIntegers};
+const VelmoraApiTable table{1, &postIntegers};
 
 template <class T>
 void resolve(void* lib, const char* name, T& slot) {

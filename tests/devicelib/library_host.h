@@ -4,6 +4,8 @@
 // it a posting table that queues every posted list per port, and hands posted replies to the
 // callback named in the list, as the editor does on its UI thread.
 
+#include "platform/velmora_api_table.h"
+
 #include <chrono>
 #include <cstdint>
 #include <string>
@@ -32,7 +34,7 @@ public:
     static std::string libraryPath();
 
     // The library's functions.
-    std::intptr_t (*InitApiBridge)(const void*);
+    std::intptr_t (*InitApiBridge)(const VelmoraApiTable*);
     void (*registerSendPort)(void*, std::int64_t);
     void (*timerCallback)(void*, std::int32_t);
     void (*scanInDevice)(const char*, ScanCallback);
