@@ -112,8 +112,9 @@ int main(int argc, char** argv) {
 
     std::fprintf(stderr, "velmora-pedal: listening on %s\n", socket.c_str());
     pedal::Server server(protocol, std::move(state));
-    server.run(listenFd, stopPipe[0]);
+    // A pedal that could not keep its memory fails, having said why, whatever signal ended it.
+    const bool memoryKept = server.run(listenFd, stopPipe[0]);
     close(listenFd);
     unlink(socket.c_str());
-    return 0;
+    return memoryKept ? 0 : 1;
 }

@@ -76,7 +76,7 @@ Server::~Server() {
     for (auto& [fd, c] : connections_) close(fd);
 }
 
-void Server::run(int listenFd, int stopFd) {
+bool Server::run(int listenFd, int stopFd) {
     listenFd_ = listenFd;
     for (;;) {
         std::vector<pollfd> fds{{stopFd, POLLIN, 0}, {listenFd_, POLLIN, 0}};
@@ -127,6 +127,7 @@ void Server::run(int listenFd, int stopFd) {
         }
     }
     writeStateNow();
+    return !state_ || !state_->failure();
 }
 
 void Server::accept() {

@@ -27,8 +27,9 @@ public:
     Server(Protocol& protocol, std::optional<StateFile> state);
     ~Server();
 
-    // Takes over a listening descriptor and serves until `stopFd` becomes readable.
-    void run(int listenFd, int stopFd);
+    // Takes over a listening descriptor and serves until `stopFd` becomes readable. False when
+    // the memory it holds then did not reach its state file (the reason is already reported).
+    bool run(int listenFd, int stopFd);
 
 private:
     using Clock = std::chrono::steady_clock;

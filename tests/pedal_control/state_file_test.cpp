@@ -1,7 +1,8 @@
 // The virtual pedal's state file as a session meets it: a burst of knob changes is answered
 // without waiting for the file, the file is whole whatever ends the pedal, and it holds the last
 // change when the pedal is stopped by a signal. A pedal started before its file exists writes
-// its memory there when asked and when it ends, changed or not.
+// its memory there when asked and when it ends, changed or not. A pedal that could not write its
+// memory when it ends says why and fails.
 
 #include "support/pedal_process.h"
 #include "wire/frame.h"
@@ -10,6 +11,7 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -21,6 +23,7 @@
 #include <filesystem>
 #include <fstream>
 #include <optional>
+#include <string>
 #include <thread>
 
 namespace {
@@ -125,6 +128,30 @@ std::chrono::milliseconds burst(Session& session, int slot, int& echoes) {
 json freshMemory() {
     PedalProcess pedal;
     return pedal.control({"overload", "0"}) ? stored(pedal) : json();
+}
+
+// Runs the pedal of `pedal` (made with `startNow` off) to its end, as a person does in a
+// terminal: it starts, is made to turn a knob, and is sent `signal`. Its exit status (-1 when it
+// did not exit by itself) and, in `output`, what it printed.
+int runUntil(const PedalProcess& pedal, int signal, std::string& output) {
+    int status = -1;
+    std::thread run([&] {
+        status = PedalProcess::runProgram(
+            {PedalProcess::program(), "--socket", pedal.socketPath(), "--state", pedal.statePath()},
+            output);
+    });
+    const auto deadline = Clock::now() + std::chrono::seconds(5);
+    while (!pedal.control({"knobs", "0", "0", "5"}) && Clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    // The pedal runs as a child of the thread's call; the socket tells which process it is.
+    const int fd = wire::connectSocket(pedal.socketPath());
+    ucred peer{};
+    socklen_t size = sizeof peer;
+    if (fd >= 0 && getsockopt(fd, SOL_SOCKET, SO_PEERCRED, &peer, &size) == 0 && peer.pid > 0)
+        ::kill(peer.pid, signal);
+    if (fd >= 0) close(fd);
+    run.join();
+    return status;
 }
 
 bool endsWithin(PedalProcess& pedal, std::chrono::seconds bound) {
@@ -272,5 +299,35 @@ TEST(PedalStateFile, APedalStartedWithoutItsFileAndEndedUnchangedLeavesItsMemory
         const json after = stored(pedal);
         EXPECT_EQ(after["current"], 5);
         EXPECT_TRUE(after["presets"] == fresh["presets"]);
+    }
+}
+
+// A pedal whose memory does not reach its state file when it ends (here a folder stands where
+// each write makes its temporary file, which stops root too) says why and exits non-zero,
+// whichever signal ended it; one that wrote it exits 0.
+TEST(PedalStateFile, APedalThatCannotWriteItsMemoryWhenItEndsSaysWhyAndFails) {
+    for (const int signal : {SIGTERM, SIGINT, SIGHUP}) {
+        for (const bool writable : {true, false}) {
+            SCOPED_TRACE(std::string(strsignal(signal)) +
+                         (writable ? ", the file can be written" : ", the file cannot be written"));
+            PedalProcess::Options options;
+            options.startNow = false;
+            PedalProcess pedal(options);
+            const std::string temporary = pedal.statePath() + ".tmp";
+            if (!writable) {
+                ASSERT_EQ(mkdir(temporary.c_str(), 0700), 0);
+            }
+            std::string output;
+            const int status = runUntil(pedal, signal, output);
+            if (writable) {
+                EXPECT_EQ(status, 0) << output;
+                EXPECT_EQ(storedKnob(pedal, 0), 5.0f) << output;
+            } else {
+                EXPECT_EQ(status, 1) << output;
+                const std::string why = "velmora-pedal: cannot write the state file " + temporary +
+                                        ": Is a directory\n";
+                EXPECT_TRUE(output.ends_with(why)) << output;
+            }
+        }
     }
 }
