@@ -2,9 +2,25 @@
 
 #include "wire/unix_socket.h"
 
+#include <cerrno>
+#include <chrono>
 #include <cstring>
+#include <thread>
 
 namespace pedal {
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+// A pedal busy with other calls (each answer waits for its state file) may leave its queue of
+// waiting connections full, and a connect then fails at once with EAGAIN. Such a call tries again
+// this often, for at most this long (5 s, as long as it then waits for the answer), before it
+// says that the pedal is busy. No socket or nobody listening is said at once.
+constexpr auto kBusyRetry = std::chrono::milliseconds(20);
+constexpr auto kBusyFor = std::chrono::seconds(5);
+constexpr int kAnswerWaitMs = 5000;
+
+}  // namespace
 
 int sendControl(const std::string& socketPath, const std::vector<std::string>& words,
                 std::string& message) {
@@ -16,7 +32,17 @@ int sendControl(const std::string& socketPath, const std::vector<std::string>& w
     body.u16(static_cast<std::uint16_t>(words.size()));
     for (const auto& w : words) body.sizedText(w);
     wire::ConnectError why;
-    const int fd = wire::connectSocket(socketPath, &why);
+    const auto giveUp = Clock::now() + kBusyFor;
+    int fd = wire::connectSocket(socketPath, &why);
+    while (fd < 0 && why.code == EAGAIN && Clock::now() < giveUp) {
+        std::this_thread::sleep_for(kBusyRetry);
+        fd = wire::connectSocket(socketPath, &why);
+    }
+    if (fd < 0 && why.code == EAGAIN) {
+        message = "the pedal on " + socketPath + " is busy: it took no connection for " +
+                  std::to_string(kBusyFor.count()) + " seconds";
+        return 1;
+    }
     if (fd < 0) {
         message = "no pedal answers on " + socketPath + ": " +
                   (why.tooLong     ? std::string("the path is too long for a socket address")
@@ -24,7 +50,7 @@ int sendControl(const std::string& socketPath, const std::vector<std::string>& w
                                    : std::string(std::strerror(why.code)));
         return 1;
     }
-    const auto answer = wire::exchangeOn(fd, wire::Kind::Control, body.take(), 5000);
+    const auto answer = wire::exchangeOn(fd, wire::Kind::Control, body.take(), kAnswerWaitMs);
     if (!answer || answer->kind != wire::Kind::ControlResult || answer->body.empty()) {
         message = "no pedal answers on " + socketPath;
         return 1;

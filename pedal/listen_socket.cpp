@@ -14,6 +14,11 @@
 namespace pedal {
 namespace {
 
+// Connections that wait to be taken while the pedal is busy (a burst of `control` calls, each
+// answered once the state file is written). A connect finding the queue full fails at once with
+// EAGAIN, which the control client waits out for a few seconds.
+constexpr int kWaitingConnections = 128;
+
 bool checkFolder(const std::string& folder, bool create, std::string& error) {
     struct stat st{};
     if (stat(folder.c_str(), &st) != 0) {
@@ -77,7 +82,7 @@ int openListenSocket(const std::string& path, bool createFolder, std::string& er
     const int bound = bind(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr);
     const int bindErrno = errno;
     umask(old);
-    if (bound != 0 || listen(fd, 16) != 0) {
+    if (bound != 0 || listen(fd, kWaitingConnections) != 0) {
         error = "cannot listen on " + path + ": " + std::strerror(bound != 0 ? bindErrno : errno);
         close(fd);
         return -1;

@@ -114,6 +114,7 @@ bool Server::run(int listenFd, int stopFd) {
             if (fds[i].revents & POLLOUT) writeTo(c);
             if (fds[i].revents & POLLIN) readFrom(c);
         }
+        answerControls();
         flushDue();
         if (saveDue_ && *saveDue_ <= Clock::now()) writeState();
         for (auto it = connections_.begin(); it != connections_.end();) {
@@ -376,9 +377,19 @@ void Server::handleControl(Connection& c, std::span<const std::uint8_t> body) {
     } else {
         message = "malformed control";
     }
-    // Whoever sent a control may read the state file next: it holds the memory by then.
+    controlResults_.emplace_back(c.fd, resultBody(ok, message));
+}
+
+// Whoever sent a control may read the state file next: it holds the memory by then. One write
+// serves all the controls that came at once, so that a burst of calls is not answered one write
+// of the file after another.
+void Server::answerControls() {
+    if (controlResults_.empty()) return;
     writeStateNow();
-    send(c, wire::Kind::ControlResult, resultBody(ok, message));
+    for (const auto& [fd, body] : controlResults_)
+        if (const auto it = connections_.find(fd); it != connections_.end())
+            send(*it->second, wire::Kind::ControlResult, body);
+    controlResults_.clear();
 }
 
 bool Server::control(const std::string& name, const std::vector<std::string>& args,

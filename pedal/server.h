@@ -63,6 +63,7 @@ private:
     bool handleMessage(Connection& c, std::span<const std::uint8_t> body);
     bool handleFirmwareFrame(Connection& c, const wire::Frame& f);
     void handleControl(Connection& c, std::span<const std::uint8_t> body);
+    void answerControls();
     void journal(std::string line);
     bool control(const std::string& name, const std::vector<std::string>& args,
                  std::string& message);
@@ -88,6 +89,9 @@ private:
     std::map<int, std::unique_ptr<Connection>> connections_;
     std::map<std::uint64_t, int> sessions_;  // token -> the connection that opened it
     std::deque<Outgoing> outgoing_;
+    // The results of the controls carried out since the serving loop last looked: they go out
+    // together, once the state file holds what they did.
+    std::vector<std::pair<int, std::vector<std::uint8_t>>> controlResults_;
     std::deque<std::string> journal_;        // what was received, for the "received" control
     std::map<std::uint32_t, int> dropNext_;  // address -> answers still to drop
     std::optional<Transfer> transfer_;
