@@ -7,7 +7,7 @@ packages=(
     build-essential cmake ninja-build pkg-config git
     qt6-base-dev qt6-svg-dev libgl-dev
     nlohmann-json3-dev zlib1g-dev libsndfile1-dev libsamplerate0-dev
-    libgtest-dev libgmock-dev libbenchmark-dev clang-14 libclang-rt-14-dev
+    libgtest-dev libgmock-dev libbenchmark-dev clang-14 libclang-rt-14-dev llvm-14
     xvfb xauth libx11-dev fonts-noto-cjk qt6-translations-l10n
 )
 
