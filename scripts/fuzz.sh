@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Builds the reply decoder's fuzz target with clang and sanitizers and runs it for a bounded
-# time (FUZZ_SECONDS, default 60). A crash or sanitizer report fails the run.
+# Builds the reply decoder's fuzz target with clang 14 (which the set-up installs) and sanitizers
+# and runs it for a bounded time (FUZZ_SECONDS, default 60). A crash or sanitizer report fails the
+# run.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/setup.sh
@@ -9,7 +10,7 @@ generator=()
 if [ ! -f build-fuzz/CMakeCache.txt ] && command -v ninja >/dev/null; then
     generator=(-G Ninja)
 fi
-CC=clang CXX=clang++ cmake -S . -B build-fuzz "${generator[@]}" \
+CC=clang-14 CXX=clang++-14 cmake -S . -B build-fuzz "${generator[@]}" \
     -DVELMORA_FUZZ=ON -DVELMORA_TESTS=OFF -DCMAKE_BUILD_TYPE=RelWithDebInfo
 cmake --build build-fuzz --target reply_fuzzer --parallel "$(nproc)"
 corpus="$(mktemp -d)"
