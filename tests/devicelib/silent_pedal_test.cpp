@@ -156,7 +156,7 @@ TEST_F(SilentPedalTest, ADisconnectNeverWaitsAndWhatWasSentBeforeItReachesAPedal
 }
 
 // A session closed while its pedal stalls, within the bound of a gone pedal, leaves what it sent
-// to the pedal that runs again within the closing second; so does one closed after an idle spell.
+// to the pedal that runs again soon after; so does one closed after an idle spell.
 // (What a settings window sent with the handle of a session given up is not carried out: the
 // pedal sees that its owner hung up.)
 TEST_F(SilentPedalTest, AClosingSessionLeavesWhatItSentToAPedalThatRunsAgainSoon) {
