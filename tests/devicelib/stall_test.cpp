@@ -2,7 +2,8 @@
 // and let go with SIGCONT, on an idle link and during a knob drag. A stall shorter than the
 // bound of a gone pedal (3 s) never ends the session, and what was sent meanwhile is carried
 // out once the pedal runs; a longer one is given up soon after the bound, counted from the
-// moment the pedal stopped, and nothing sent after that moment is carried out.
+// moment the pedal stopped, and nothing sent after that moment is carried out. The same holds
+// for a session that is closed during the stall.
 
 #include "devicelib/link_fixture.h"
 #include "wire/frame.h"
