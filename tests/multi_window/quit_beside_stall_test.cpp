@@ -10,7 +10,6 @@
 #include "support/settings_window_driver.h"
 #include "top_bar/connected_app.h"
 
-#include <QCloseEvent>
 #include <QElapsedTimer>
 #include <QtTest>
 
@@ -81,7 +80,7 @@ private slots:
                      qPrintable(QString::number(windowEnded)));
             QVERIFY2(mainClosed < 6000, qPrintable(QString::number(mainClosed)));
             QTest::qWait(1500);
-            QCOMPARE(c.stored(app_.pedalState()) == after, false);
+            QVERIFY(c.stored(app_.pedalState()) != after);
         } else {
             // Waited out of sight for the pedal, and ended soon after it ran.
             QVERIFY2(windowEnded >= stallMs && windowEnded < stallMs + 2000,
