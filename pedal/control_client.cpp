@@ -12,7 +12,7 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-// A pedal busy with other calls (each answer waits for its state file) may leave its queue of
+// A pedal busy with other calls (their answers wait for its state file) may leave its queue of
 // waiting connections full, and a connect then fails at once with EAGAIN. Such a call tries again
 // this often, for at most this long (5 s, as long as it then waits for the answer), before it
 // says that the pedal is busy. No socket or nobody listening is said at once.
